@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/system_time.h"
+
+namespace tokeiro {
+
+struct ClockSetResult {
+  bool accepted = false;
+  std::string reason;  // UTF-8, shown to the user when refused; empty when accepted
+};
+
+// Asks the system to adopt a new UTC time. The answer may come before Request
+// returns (clock_settime, SetSystemTime) or later on the UI thread (a service
+// that asks the user for authorisation).
+class ClockSetter {
+ public:
+  using Completion = std::function<void(const ClockSetResult&)>;
+  virtual ~ClockSetter() = default;
+  // correctionTicks: 100-ns ticks; positive moves the clock later. A setter that
+  // cannot place an absolute time exactly applies it as a relative step.
+  virtual void Request(const SYSTEMTIME& corrected, std::int64_t correctionTicks, Completion done) = 0;
+  // Drops a pending request: its completion must not run afterwards.
+  virtual void CancelPending() {}
+};
+
+// The real setter. Only the program's executable links its implementation.
+std::unique_ptr<ClockSetter> MakeSystemClockSetter();
+
+}  // namespace tokeiro

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tokeiro {
+
+// The one settings record of a run. Texts are UTF-8; numbers are held as the
+// decimal text the user or the file gave, flags as the words "する" / "しない".
+struct ClientSettings {
+  std::string serverPort;
+  std::string resident;
+  std::string offsetSec;       // seconds, positive moves the clock later
+  std::string adjustInterval;  // minutes between adjustments in resident mode
+  std::string connectAtStartup;
+  std::string toleranceMs;      // milliseconds
+  std::string allowedResponse;  // milliseconds
+  std::string stratum;          // not stored; "0" after every load
+  std::string offsetEnabled;
+  std::int32_t windowTop = 0;   // screen twips
+  std::int32_t windowLeft = 0;  // screen twips
+  std::string homePageAddr;
+  bool firstRun = false;
+  std::vector<std::string> serverList;  // most recently used first
+};
+
+inline constexpr const char* kYes = "する";
+inline constexpr const char* kNo = "しない";
+
+}  // namespace tokeiro

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "settings/client_settings.h"
+
+namespace tokeiro {
+
+inline constexpr const char* kSettingsFileName = "基本設定.ini";
+inline constexpr const char* kServerListFileName = "ServerAddr.ini";
+
+// Fills every field from the two files in `directory`.
+void LoadSettings(ClientSettings& settings, const std::filesystem::path& directory);
+// Writes every stored field and the server list into the two files in `directory`.
+// Shows nothing and reports nothing: a failed write leaves the file as it was.
+void SaveSettings(const ClientSettings& settings, const std::filesystem::path& directory);
+
+// One INI value; texts in UTF-8, the file in code page 932.
+std::string ReadIniValue(const std::string& section, const std::string& key, const std::string& defaultValue,
+                         const std::filesystem::path& file);
+void WriteIniValue(const std::string& section, const std::string& key, const std::string& value,
+                   const std::filesystem::path& file);
+
+}  // namespace tokeiro
