@@ -15,6 +15,9 @@ void LoadSettings(ClientSettings& settings, const std::filesystem::path& directo
 // Writes every stored field and the server list into the two files in `directory`.
 // Shows nothing and reports nothing: a failed write leaves the file as it was.
 void SaveSettings(const ClientSettings& settings, const std::filesystem::path& directory);
+// Removes what a save stopped half-way (a crash, a forced end) left in `directory`.
+// Called once at start-up, before LoadSettings.
+void RemoveStaleSaveFiles(const std::filesystem::path& directory);
 
 // One INI value; texts in UTF-8, the file in code page 932.
 std::string ReadIniValue(const std::string& section, const std::string& key, const std::string& defaultValue,

@@ -1,0 +1,125 @@
+// A crash-safe replacement: write a temporary file next to the old one, flush
+// it, and rename it over the old one. Writing the old file in place would leave
+// it emptied or half written when the process is killed during the save.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "platform/file_replace.h"
+
+namespace tokeiro {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixFileCalls : public FileCalls {
+ public:
+  int Open(const fs::path& path, unsigned mode) override {
+    int fd = -1;
+    do {
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                  static_cast<mode_t>(mode));
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+  }
+  long Write(int handle, const char* data, std::size_t size) override {
+    ssize_t n = -1;
+    do {
+      n = ::write(handle, data, size);
+    } while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+  }
+  bool Sync(int handle) override { return ::fsync(handle) == 0; }
+  bool Close(int handle) override { return ::close(handle) == 0; }
+  bool Rename(const fs::path& from, const fs::path& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+  }
+};
+
+// The file a chain of symbolic links at `path` leads to (which need not exist).
+fs::path FollowLinks(fs::path path) {
+  for (int hop = 0; hop < 40; ++hop) {  // the kernel's own limit
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) break;
+    fs::path target = fs::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
+}
+
+fs::path TemporaryPathForTarget(const fs::path& target) {
+  fs::path temporary = target;
+  temporary += ".tmp";
+  return temporary;
+}
+
+// Makes the rename itself survive a power cut; the content is safe already.
+void SyncDirectory(const fs::path& directory) {
+  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool WriteAll(FileCalls& calls, int handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const long written = calls.Write(handle, bytes.data(), bytes.size());
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+FileCalls& SystemFileCalls() {
+  static PosixFileCalls calls;
+  return calls;
+}
+
+fs::path TemporaryPathFor(const fs::path& path) { return TemporaryPathForTarget(FollowLinks(path)); }
+
+void RemoveStaleTemporaryFile(const fs::path& path) {
+  std::error_code error;
+  fs::remove(TemporaryPathFor(path), error);
+}
+
+bool ReplaceFileContent(const fs::path& path, std::string_view bytes, FileCalls& calls) {
+  const fs::path target = FollowLinks(path);
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists) {
+    if (!S_ISREG(old.st_mode)) return false;
+    // The mode bits decide for root too, which access() would let through.
+    if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+      return false;
+  }
+  const unsigned mode = exists ? (old.st_mode & 07777) : 0666;
+
+  const fs::path temporary = TemporaryPathForTarget(target);
+  const int handle = calls.Open(temporary, mode);
+  if (handle < 0) return false;
+  bool ok = true;
+  if (exists) {
+    // The owner first: changing it may clear the set-id bits that fchmod then restores.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(handle, old.st_uid, old.st_gid);
+    }
+    ok = ::fchmod(handle, static_cast<mode_t>(mode)) == 0;
+  }
+  ok = ok && WriteAll(calls, handle, bytes) && calls.Sync(handle);
+  if (!ok) ::close(handle);
+  ok = ok && calls.Close(handle) && calls.Rename(temporary, target);
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  SyncDirectory(target.parent_path());
+  return true;
+}
+
+}  // namespace tokeiro

@@ -1,0 +1,10 @@
+# The settings store and the number texts it reads coordinates with.
+tokeiro_add_test(tokeiro_number_text_test
+  SOURCES number_text_test.cpp
+  LIBS tokeiro_settings)
+if(NOT WIN32)
+  tokeiro_add_test(tokeiro_settings_store_test
+    SOURCES settings_store_test.cpp
+    LIBS tokeiro_settings)
+  target_include_directories(tokeiro_settings_store_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
+endif()
