@@ -1,36 +1,14 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "platform/clock_setter.h"
-#include "platform/host_resolver.h"
-#include "platform/utc_clock.h"
-#include "settings/client_settings.h"
-#include "sync/activity_log.h"
-#include "sync/exchange_end.h"
-#include "sync/sync_view.h"
-#include "sync/timer.h"
-#include "sync/udp_transport.h"
+#include "sync/sync_dependencies.h"
 
 namespace tokeiro {
 
-struct SyncDependencies {
-  ClientSettings& settings;
-  SyncView& view;
-  ActivityLog& log;
-  ExchangeEnd& exchangeEnd;
-  Timer& minuteTimer;   // tmrTimer
-  Timer& exitTimer;     // tmrEnd
-  Timer& replyTimeout;  // one-shot wait for the reply, monotonic
-  UdpTransport& socket;
-  HostResolver& resolver;
-  UtcClock& clock;
-  ClockSetter& setter;
-};
-
-// The connect action, the time request and the reply evaluation.
+// The connect action, the time request and the reply evaluation. Takes over
+// the arrival handler of the socket and the handler of replyTimeout.
 class SyncEngine {
  public:
   explicit SyncEngine(SyncDependencies deps);
@@ -42,9 +20,11 @@ class SyncEngine {
   void ConnectAction();
   // Closes the socket when open (start-up step and shutdown).
   void ResetSocket();
-  // The window is closing: a pending request and a pending clock set are abandoned.
+  // The window is closing: a pending request and a pending clock set are
+  // abandoned, and every later event is ignored.
   void Shutdown();
 
+  // Destination port text of the last request; an entry's own port replaces serverPort.
   const std::string& requestPort() const;
 
  private:

@@ -1,0 +1,45 @@
+#include <QApplication>
+
+#include "platform/clock_setter.h"
+#include "platform/host_resolver.h"
+#include "platform/program_directory.h"
+#include "platform/utc_clock.h"
+#include "settings/message_box_qt.h"
+#include "settings/settings_store.h"
+#include "sync/qt_timer.h"
+#include "sync/qt_udp_transport.h"
+#include "ui/clipboard_qt.h"
+#include "ui/desktop_url_opener.h"
+#include "ui/due_time_qt.h"
+#include "ui/main_window.h"
+
+int main(int argc, char *argv[]) {
+  QApplication app(argc, argv);
+  // The program ends with its main window, also while that is hidden in the
+  // notification area.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  const std::filesystem::path settingsDirectory =
+      tokeiro::ChooseProgramDirectory();
+  tokeiro::RemoveStaleSaveFiles(settingsDirectory);
+
+  tokeiro::ClientSettings settings;
+  const auto clock = tokeiro::MakeSystemUtcClock();
+  const auto setter = tokeiro::MakeSystemClockSetter();
+  const auto resolver = tokeiro::MakeSystemHostResolver();
+  tokeiro::QtUdpTransport socket;
+  tokeiro::QtTimer minuteTimer;
+  tokeiro::QtTimer exitTimer;
+  tokeiro::QtTimer replyTimeout(tokeiro::QtTimer::Shots::kSingle);
+  tokeiro::QtDueTimeSource dueTime;
+  tokeiro::DesktopUrlOpener urlOpener;
+  tokeiro::QtInformationBox informationBox(nullptr);
+  tokeiro::QtClipboard clipboard;
+
+  tokeiro::frmMain window(settings,
+                          {settingsDirectory, *clock, *setter, *resolver,
+                           socket, minuteTimer, exitTimer, replyTimeout,
+                           dueTime, urlOpener, informationBox, clipboard});
+  window.Load();
+  return QApplication::exec();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "settings/message_box.h"
+
+class QWidget;
+
+namespace tokeiro {
+
+// QMessageBox::information over the given window.
+class QtInformationBox : public InformationBox {
+ public:
+  explicit QtInformationBox(QWidget* parent) : parent_(parent) {}
+  void Show(const std::string& text, const std::string& title) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace tokeiro

@@ -1,0 +1,71 @@
+#include "settings/settings_dialog_form.h"
+
+#include <optional>
+
+#include "settings/number_text.h"
+
+namespace tokeiro {
+namespace {
+
+// A failing step is skipped and the next one runs.
+template <typename Step>
+void RunStep(Step step) {
+  try {
+    step();
+  } catch (...) {
+  }
+}
+
+// The box's number as plain decimal text, after replacing a text that holds none.
+std::string CheckedNumberText(std::string& box, const char* fallback) {
+  std::optional<double> number = ParseNumber(box);
+  if (!number) {
+    box = fallback;
+    number = ParseNumber(box);
+  }
+  return NumberText(*number);
+}
+
+const char* Flag(bool checked) { return checked ? kYes : kNo; }
+
+}  // namespace
+
+SettingsForm LoadSettingsForm(const ClientSettings& settings) {
+  SettingsForm form;
+  form.chkStrtup = settings.connectAtStartup == kYes;
+  form.chkAlways = settings.resident == kYes;
+  form.txtAutoSet = settings.adjustInterval;
+  form.txtGosa = settings.toleranceMs;
+  form.txtOuto = settings.allowedResponse;
+  form.txtOffset = settings.offsetSec;
+  form.txtStratum = settings.stratum;
+  form.txtNtpPort = settings.serverPort;
+  return form;
+}
+
+void ApplySettingsForm(SettingsForm& form, const std::vector<std::string>& entries, ClientSettings& settings,
+                       MainWindowLink& mainWindow) {
+  RunStep([&] { settings.connectAtStartup = Flag(form.chkStrtup); });
+  RunStep([&] { settings.serverPort = CheckedNumberText(form.txtNtpPort, kPortFallback); });
+  RunStep([&] { settings.toleranceMs = CheckedNumberText(form.txtGosa, kToleranceFallback); });
+  RunStep([&] { settings.allowedResponse = CheckedNumberText(form.txtOuto, kAllowedResponseFallback); });
+  RunStep([&] { settings.offsetSec = CheckedNumberText(form.txtOffset, kOffsetFallback); });
+  RunStep([&] {
+    if (!ParseNumber(form.txtAutoSet)) form.txtAutoSet = kIntervalFallback;
+    // Stored as typed: the focus-out rule alone rounds it.
+    settings.adjustInterval = form.txtAutoSet;
+  });
+  RunStep([&] {
+    if (!ParseNumber(form.txtStratum)) form.txtStratum = kStratumFallback;
+    const double stratum = *ParseNumber(form.txtStratum);
+    if (stratum < 0 || stratum > 255) form.txtStratum = kStratumFallback;
+    settings.stratum = NumberText(*ParseNumber(form.txtStratum));
+  });
+  RunStep([&] { settings.serverList = entries; });
+  // The main window's handling reads the interval stored above.
+  RunStep([&] { mainWindow.SetChkAlways(form.chkAlways); });
+  RunStep([&] { settings.resident = Flag(form.chkAlways); });
+  RunStep([&] { mainWindow.ReplaceCboServerItems(settings.serverList); });
+}
+
+}  // namespace tokeiro

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QToolButton;
+
+namespace tokeiro {
+
+// Two small stacked arrow buttons that keep no value: each click is reported
+// and the owner decides what it steps. They never take the focus.
+class UpDownButtons : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit UpDownButtons(QWidget* parent = nullptr);
+
+  QToolButton* UpButton() const { return up_; }
+  QToolButton* DownButton() const { return down_; }
+
+ signals:
+  void UpClicked();
+  void DownClicked();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QToolButton* up_;
+  QToolButton* down_;
+};
+
+}  // namespace tokeiro

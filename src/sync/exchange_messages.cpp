@@ -1,0 +1,58 @@
+#include "sync/exchange_messages.h"
+
+#include "sync/activity_log.h"
+#include "sync/log_number_format.h"
+#include "sync/ntp_packet.h"
+#include "sync/ntp_timestamp.h"
+
+namespace tokeiro {
+
+namespace {
+
+std::string ErrorText(const char* heading, const std::string& host, int port) {
+  return std::string(heading) + kCrLf + " ┏ " + host + kCrLf + " ┗ " + std::to_string(port) + "番ﾎﾟｰﾄ";
+}
+
+std::string BitDigits(std::uint8_t byte) {
+  std::string digits;
+  for (int bit = 7; bit >= 0; --bit) digits += ((byte >> bit) & 1u) != 0 ? '1' : '0';
+  return digits;
+}
+
+}  // namespace
+
+std::string AddressErrorText(const std::string& host, int port) {
+  return ErrorText("接続ｴﾗｰ[ｱﾄﾞﾚｽ？]が発生しました！", host, port);
+}
+
+std::string PortErrorText(const std::string& host, int port) {
+  return ErrorText("接続ｴﾗｰ[ﾎﾟｰﾄ？]が発生しました！", host, port);
+}
+
+std::string TimeoutText(const std::string& host, int port) {
+  return ErrorText("接続ｴﾗｰ[ﾀｲﾑｱｳﾄ]が発生しました！", host, port);
+}
+
+std::string PacketLine(std::size_t length, Ipv4Address sender, std::uint16_t senderPort) {
+  return "受信ﾊﾟｹｯﾄ数" + std::to_string(length) + "byte " + FormatIpv4(sender) + ":" +
+         std::to_string(senderPort);
+}
+
+std::string HeaderLine(const std::uint8_t* reply) {
+  const std::string flags = BitDigits(reply[NtpField::kFlags]);
+  const int leap = BitsToByte(flags.substr(0, 2));
+  const int version = BitsToByte(flags.substr(2, 3));
+  const int mode = BitsToByte(flags.substr(5, 3));
+  return "LI=" + std::to_string(leap) + " Ver=" + std::to_string(version) + " ﾓｰﾄﾞ=" + std::to_string(mode) +
+         " 階層=" + std::to_string(reply[NtpField::kStratum]) +
+         " Poll=" + std::to_string(reply[NtpField::kPoll]) + " 精度=-" +
+         std::to_string(256 - reply[NtpField::kPrecision]);
+}
+
+std::string ResponseLine(float roundTripSec, bool accepted) {
+  return "応答時間=" + PlainDecimal(roundTripSec) + "秒" + (accepted ? " (OK)" : " (無視します)");
+}
+
+std::string RefusalReasonLine(const std::string& reason) { return "理由: " + reason; }
+
+}  // namespace tokeiro

@@ -1,0 +1,113 @@
+#include "sync/reply_evaluation.h"
+
+#include <exception>
+#include <string>
+
+#include "sync/correction_entry.h"
+#include "sync/exchange_messages.h"
+#include "sync/ntp_packet.h"
+#include "sync/reply_validation.h"
+#include "sync/step_guard.h"
+
+namespace tokeiro {
+
+ReplyEvaluation::ReplyEvaluation(SyncDependencies& deps, ExchangeState& state, ReplyWait& wait)
+    : deps_(deps), state_(state), wait_(wait) {}
+
+ReplyEvaluation::~ReplyEvaluation() { AbandonPendingSet(); }
+
+void ReplyEvaluation::OnArrival(const Arrival& arrival) {
+  if (state_.shutDown) return;
+  const SYSTEMTIME arrivalTime = deps_.clock.Now();
+  const NtpTimestamp t4 = SystemTimeToNtp(arrivalTime);
+  deps_.view.SetStateColor(kRed);
+  if (!deps_.socket.IsOpen()) return;  // cancelled, timed out or already answered
+  // A one-byte datagram takes the same path as the refusal the kernel reports.
+  if (arrival.portUnreachable || (!arrival.readFailed && arrival.bytes.size() == 1)) {
+    PortError();
+    return;
+  }
+  GuardStep([&] { deps_.socket.Close(); });
+  // No reply: the wait goes on and ends the exchange when it runs out.
+  if (arrival.readFailed || arrival.bytes.size() < kNtpPacketSize) return;
+  wait_.Stop();
+
+  const std::uint8_t* reply = arrival.bytes.data();
+  const std::string packetLine = PacketLine(arrival.bytes.size(), arrival.sender, arrival.senderPort);
+  const std::string headerLine = HeaderLine(reply);
+  if (const std::optional<std::string> refusal = ReplyRefusal(reply, state_.sentTransmit)) {
+    deps_.log.WriteLog(packetLine, LogKind::kPlain);
+    deps_.log.WriteLog(headerLine, LogKind::kHeader);
+    deps_.log.WriteLog(*refusal, LogKind::kError);
+    deps_.exchangeEnd.ScheduleNext();
+    return;
+  }
+
+  const ReplyTimestamps times{TimestampAt(reply, NtpField::kOriginateTimestamp),
+                              TimestampAt(reply, NtpField::kReceiveTimestamp),
+                              TimestampAt(reply, NtpField::kTransmitTimestamp), t4};
+  const CorrectionFigures figures = ComputeFigures(deps_.settings, arrivalTime, times);
+  // The clock is asked first: every log line drawn before would delay it.
+  if (figures.SetsClock()) RequestClockSet(figures);
+
+  deps_.log.WriteLog(packetLine, LogKind::kPlain);
+  deps_.log.WriteLog(headerLine, LogKind::kHeader);
+  deps_.log.WriteLog(ResponseLine(figures.roundTripSec, figures.responseAccepted),
+                     figures.responseAccepted ? LogKind::kPlain : LogKind::kError);
+  if (!figures.SetsClock()) {
+    WriteCorrectionEntry(deps_.log, figures.entry, EntryOutcome::kIgnored);
+    deps_.exchangeEnd.ScheduleNext();
+    return;
+  }
+  if (!pending_) return;  // abandoned while asking
+  pending_->leadLinesWritten = true;
+  if (pending_->answer) FinishEntry();
+}
+
+void ReplyEvaluation::PortError() {
+  wait_.Stop();
+  const std::string text = PortErrorText(state_.remoteHost, state_.remotePort);
+  GuardStep([&] { deps_.socket.Close(); });
+  deps_.log.WriteLog(text, LogKind::kError);
+  deps_.exchangeEnd.ScheduleNext();
+}
+
+void ReplyEvaluation::RequestClockSet(const CorrectionFigures& figures) {
+  const std::uint64_t serial = nextSerial_++;
+  pending_ = PendingSet{serial, figures.entry, false, std::nullopt};
+  const std::weak_ptr<char> alive = alive_;
+  auto done = [this, alive, serial](const ClockSetResult& result) {
+    if (alive.expired()) return;
+    GuardStep([&] { OnSetAnswered(serial, result); });
+  };
+  try {
+    deps_.setter.Request(figures.corrected, figures.correctionTicks, done);
+  } catch (const std::exception& e) {
+    OnSetAnswered(serial, {false, e.what()});
+  } catch (...) {
+    OnSetAnswered(serial, {false, ""});
+  }
+}
+
+void ReplyEvaluation::OnSetAnswered(std::uint64_t serial, const ClockSetResult& result) {
+  if (state_.shutDown || !pending_ || pending_->serial != serial || pending_->answer) return;
+  pending_->answer = result;
+  if (pending_->leadLinesWritten) FinishEntry();
+}
+
+void ReplyEvaluation::FinishEntry() {
+  const PendingSet done = *pending_;
+  pending_.reset();
+  const bool accepted = done.answer->accepted;
+  WriteCorrectionEntry(deps_.log, done.entry, accepted ? EntryOutcome::kSet : EntryOutcome::kRefused);
+  if (!accepted) deps_.log.WriteLog(RefusalReasonLine(done.answer->reason), LogKind::kError);
+  deps_.exchangeEnd.ScheduleNext();
+}
+
+void ReplyEvaluation::AbandonPendingSet() {
+  if (!pending_) return;
+  pending_.reset();
+  GuardStep([&] { deps_.setter.CancelPending(); });
+}
+
+}  // namespace tokeiro

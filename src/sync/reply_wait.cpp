@@ -1,0 +1,41 @@
+#include "sync/reply_wait.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "settings/number_text.h"
+#include "sync/exchange_messages.h"
+#include "sync/step_guard.h"
+
+namespace tokeiro {
+
+int ReplyWaitMs(const std::string& allowedResponse) {
+  const std::optional<double> allowedMs = ParseNumber(allowedResponse);
+  if (!allowedMs) return kMinReplyWaitMs;
+  const double clamped =
+      std::clamp(RoundHalfEven(*allowedMs), double{kMinReplyWaitMs}, double{kMaxReplyWaitMs});
+  return static_cast<int>(clamped);
+}
+
+void ReplyWait::Start() {
+  waiting_ = true;
+  deps_.replyTimeout.Arm(ReplyWaitMs(deps_.settings.allowedResponse));
+}
+
+void ReplyWait::Stop() {
+  waiting_ = false;
+  GuardStep([&] { deps_.replyTimeout.Stop(); });
+}
+
+void ReplyWait::OnTimeout() {
+  if (!waiting_ || state_.shutDown) return;
+  Stop();
+  GuardStep([&] { deps_.socket.Close(); });
+  deps_.log.WriteLog(TimeoutText(state_.remoteHost, state_.remotePort), LogKind::kError);
+  deps_.view.SetStateCaption(kStoppedCaption);
+  deps_.view.SetStateColor(kRed);
+  deps_.view.SetStopCaption(kConnectCaption);
+  deps_.exchangeEnd.ScheduleNext();
+}
+
+}  // namespace tokeiro

@@ -1,0 +1,31 @@
+#include "sync/server_entry.h"
+
+#include <cmath>
+
+#include "settings/number_text.h"
+
+namespace tokeiro {
+
+namespace {
+constexpr std::string_view kHttpPrefix = "http://";
+constexpr double kMaxPort = 65535;
+}  // namespace
+
+ServerEntry SplitServerEntry(std::string_view entry) {
+  const std::size_t colon = entry.find(':');
+  if (colon == std::string_view::npos) return {std::string(entry), std::nullopt};
+  return {std::string(entry.substr(0, colon)), std::string(entry.substr(colon + 1))};
+}
+
+std::string WithoutHttpPrefix(std::string_view entry) {
+  if (!entry.starts_with(kHttpPrefix)) return std::string(entry);
+  return std::string(entry.substr(entry.find("//") + 2));
+}
+
+std::optional<std::uint16_t> PortNumber(std::string_view text) {
+  const std::optional<double> value = ParseNumber(text);
+  if (!value || *value != std::floor(*value) || *value < 1 || *value > kMaxPort) return std::nullopt;
+  return static_cast<std::uint16_t>(*value);
+}
+
+}  // namespace tokeiro

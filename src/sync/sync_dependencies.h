@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/clock_setter.h"
+#include "platform/host_resolver.h"
+#include "platform/utc_clock.h"
+#include "settings/client_settings.h"
+#include "sync/activity_log.h"
+#include "sync/exchange_end.h"
+#include "sync/sync_view.h"
+#include "sync/timer.h"
+#include "sync/udp_transport.h"
+
+namespace tokeiro {
+
+// What synchronisation uses of the main window and the system; the window owns all of it.
+struct SyncDependencies {
+  ClientSettings& settings;
+  SyncView& view;
+  ActivityLog& log;
+  ExchangeEnd& exchangeEnd;
+  Timer& minuteTimer;   // tmrTimer
+  Timer& exitTimer;     // tmrEnd
+  Timer& replyTimeout;  // one-shot wait for the reply, monotonic
+  UdpTransport& socket;
+  HostResolver& resolver;
+  UtcClock& clock;
+  ClockSetter& setter;
+};
+
+}  // namespace tokeiro

@@ -1,0 +1,78 @@
+#include "sync/sync_engine.h"
+
+#include "sync/connect_action.h"
+#include "sync/exchange_state.h"
+#include "sync/guarded_ui.h"
+#include "sync/reply_evaluation.h"
+#include "sync/reply_wait.h"
+#include "sync/step_guard.h"
+#include "sync/time_request.h"
+
+namespace tokeiro {
+
+class SyncEngine::Impl {
+ public:
+  explicit Impl(const SyncDependencies& raw)
+      : view_(raw.view),
+        log_(raw.log),
+        exchangeEnd_(raw.exchangeEnd),
+        deps_{raw.settings,     view_,      log_,         exchangeEnd_, raw.minuteTimer, raw.exitTimer,
+              raw.replyTimeout, raw.socket, raw.resolver, raw.clock,    raw.setter},
+        wait_(deps_, state_),
+        request_(deps_, state_, wait_),
+        evaluation_(deps_, state_, wait_),
+        connect_(deps_, state_, request_, wait_, evaluation_) {
+    deps_.socket.SetArrivalHandler(
+        [this](const Arrival& arrival) { GuardStep([&] { evaluation_.OnArrival(arrival); }); });
+    deps_.replyTimeout.SetHandler([this] { GuardStep([&] { wait_.OnTimeout(); }); });
+  }
+
+  ~Impl() {
+    GuardStep([&] { deps_.socket.SetArrivalHandler(nullptr); });
+    GuardStep([&] { deps_.replyTimeout.SetHandler(nullptr); });
+    wait_.Stop();
+  }
+
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  void RunConnectAction() {
+    GuardStep([&] { connect_.Run(); });
+  }
+
+  void ResetSocket() {
+    GuardStep([&] {
+      if (deps_.socket.IsOpen()) deps_.socket.Close();
+    });
+  }
+
+  void Shutdown() {
+    state_.shutDown = true;
+    wait_.Stop();
+    evaluation_.AbandonPendingSet();
+    ResetSocket();
+  }
+
+  const std::string& requestPort() const { return state_.requestPort; }
+
+ private:
+  GuardedSyncView view_;
+  GuardedActivityLog log_;
+  GuardedExchangeEnd exchangeEnd_;
+  SyncDependencies deps_;
+  ExchangeState state_;
+  ReplyWait wait_;
+  TimeRequest request_;
+  ReplyEvaluation evaluation_;
+  ::tokeiro::ConnectAction connect_;
+};
+
+SyncEngine::SyncEngine(SyncDependencies deps) : impl_(std::make_unique<Impl>(deps)) {}
+SyncEngine::~SyncEngine() = default;
+
+void SyncEngine::ConnectAction() { impl_->RunConnectAction(); }
+void SyncEngine::ResetSocket() { impl_->ResetSocket(); }
+void SyncEngine::Shutdown() { impl_->Shutdown(); }
+const std::string& SyncEngine::requestPort() const { return impl_->requestPort(); }
+
+}  // namespace tokeiro

@@ -1,0 +1,60 @@
+#include "sync/time_request.h"
+
+#include "settings/number_text.h"
+#include "sync/exchange_messages.h"
+#include "sync/ntp_packet.h"
+#include "sync/server_entry.h"
+
+namespace tokeiro {
+
+std::optional<std::uint8_t> RequestStratum(std::string_view text) {
+  const std::optional<double> value = ParseNumber(text);
+  if (!value) return std::nullopt;
+  const double rounded = RoundHalfEven(*value);
+  if (rounded < 0 || rounded > 255) return std::nullopt;
+  return static_cast<std::uint8_t>(rounded);
+}
+
+int TimeRequest::SendTimeRequest() {
+  deps_.log.WriteLog(kConnectStartLine, LogKind::kPlain);
+  bool sent = false;
+  try {
+    sent = Send();
+  } catch (...) {
+    sent = false;
+  }
+  if (sent) return kRequestSent;
+  deps_.log.WriteLog(AddressErrorText(state_.remoteHost, state_.remotePort), LogKind::kError);
+  deps_.exchangeEnd.ScheduleNext();
+  return kRequestFailed;
+}
+
+// Stops at the first step that fails.
+bool TimeRequest::Send() {
+  const std::vector<std::string>& servers = deps_.settings.serverList;
+  if (servers.empty()) return false;
+  const ServerEntry entry = SplitServerEntry(servers.front());
+  if (entry.portText) state_.requestPort = *entry.portText;
+
+  if (deps_.socket.IsOpen()) deps_.socket.Close();
+  const std::optional<std::uint16_t> port = PortNumber(state_.requestPort);
+  if (!port) return false;
+  state_.remotePort = *port;
+  state_.remoteHost = entry.host;
+  // Resolved before the clock is read: a slow lookup between stamping and
+  // sending would count half its duration into the measured offset.
+  if (entry.host.empty()) return false;
+  const std::optional<Ipv4Address> address = deps_.resolver.ResolveIpv4(entry.host);
+  if (!address) return false;
+  if (!deps_.socket.Open(*address, *port)) return false;
+
+  const std::optional<std::uint8_t> stratum = RequestStratum(deps_.settings.stratum);
+  if (!stratum) return false;
+  state_.sentTransmit = SystemTimeToNtp(deps_.clock.Now());
+  const NtpPacketBytes request = BuildRequest(*stratum, state_.sentTransmit);
+  if (!deps_.socket.Send(request.data(), request.size())) return false;
+  wait_.Start();
+  return true;
+}
+
+}  // namespace tokeiro

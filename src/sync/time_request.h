@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "sync/exchange_state.h"
+#include "sync/reply_wait.h"
+#include "sync/sync_dependencies.h"
+
+namespace tokeiro {
+
+inline constexpr int kRequestSent = 1;
+inline constexpr int kRequestFailed = -1;
+
+// The stratum setting as byte 1 of the request: a number rounded half to
+// even, 0 to 255; nothing for any other text.
+std::optional<std::uint8_t> RequestStratum(std::string_view text);
+
+// SendTimeRequest: one 48-byte request to the first entry of serverList on a
+// fresh socket. On failure the address error is logged and ScheduleNext has run.
+class TimeRequest {
+ public:
+  TimeRequest(SyncDependencies& deps, ExchangeState& state, ReplyWait& wait)
+      : deps_(deps), state_(state), wait_(wait) {}
+
+  // kRequestSent or kRequestFailed.
+  int SendTimeRequest();
+
+ private:
+  bool Send();
+
+  SyncDependencies& deps_;
+  ExchangeState& state_;
+  ReplyWait& wait_;
+};
+
+}  // namespace tokeiro

@@ -1,0 +1,18 @@
+#include "ui/adjust_interval.h"
+
+#include <optional>
+
+#include "settings/number_text.h"
+
+namespace tokeiro {
+
+AdjustIntervalUse UseAdjustInterval(std::string_view adjustInterval) {
+  const std::optional<double> number = ParseNumber(adjustInterval);
+  if (!number) return {kFallbackIntervalMin, std::to_string(kFallbackIntervalMin)};
+  const double whole = RoundHalfEven(*number);
+  if (whole < 1) return {kFallbackIntervalMin, std::to_string(kFallbackIntervalMin)};
+  if (whole > kMaxIntervalMin) return {kMaxIntervalMin, std::to_string(kMaxIntervalMin)};
+  return {static_cast<std::int32_t>(whole), std::string(adjustInterval)};
+}
+
+}  // namespace tokeiro

@@ -1,0 +1,71 @@
+#include "ui/resident_mode.h"
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "ui/continue_past.h"
+
+namespace tokeiro {
+namespace {
+
+void Call(const std::function<void()>& action) noexcept {
+  ContinuePast([&] {
+    if (action) action();
+  });
+}
+
+}  // namespace
+
+ResidentMode::ResidentMode(ScheduleDependencies deps, ScheduleStep& step, ResidentActions actions)
+    : deps_(deps), step_(step), actions_(std::move(actions)) {
+  deps_.minuteTimer.SetHandler([this] { OnMinuteTimer(); });
+  deps_.exitTimer.SetHandler([this] { OnExitTimer(); });
+}
+
+void ResidentMode::OnMinuteTimer() {
+  std::int32_t& left = deps_.state.minutesLeft;
+  if (left > std::numeric_limits<std::int32_t>::min()) --left;
+  if (left != 0) return;
+  ContinuePast([&] { deps_.minuteTimer.Stop(); });
+  Call(actions_.connectAction);
+}
+
+void ResidentMode::OnExitTimer() {
+  // Stopped first so that a close the window does not complete cannot repeat every 5 s.
+  ContinuePast([&] { deps_.exitTimer.Stop(); });
+  Call(actions_.closeWindow);
+}
+
+void ResidentMode::SetResidentChecked(bool checked) {
+  if (checked == residentChecked_) return;
+  residentChecked_ = checked;
+  if (checked) {
+    ContinuePast([&] { deps_.settings.resident = kYes; });
+    ContinuePast([&] { deps_.exitTimer.Stop(); });
+    ContinuePast([&] { step_.ArmCountdown(deps_.state.formReady); });
+  } else {
+    ContinuePast([&] { deps_.settings.resident = kNo; });
+    ContinuePast([&] { deps_.view.SetStateCaption(kStoppedCaption); });
+    ContinuePast([&] { deps_.view.SetStopCaption(kConnectCaption); });
+    ContinuePast([&] { deps_.view.SetStateColor(kRed); });
+    if (deps_.state.formReady) {
+      ContinuePast([&] { deps_.log.WriteLog(kResidentOffNotice, LogKind::kError); });
+    }
+    ContinuePast([&] { deps_.minuteTimer.Stop(); });
+  }
+  Call(actions_.focusLog);
+}
+
+void ResidentMode::SetOffsetChecked(bool checked) {
+  if (checked == offsetChecked_) return;
+  offsetChecked_ = checked;
+  ContinuePast([&] { deps_.settings.offsetEnabled = checked ? kYes : kNo; });
+  Call(actions_.focusLog);
+}
+
+void ResidentMode::CancelPendingExit() {
+  ContinuePast([&] { deps_.exitTimer.Stop(); });
+}
+
+}  // namespace tokeiro

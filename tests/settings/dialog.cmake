@@ -1,0 +1,8 @@
+# The settings dialog: its plain rules, the server list editor, and the window offscreen.
+tokeiro_add_test(settings_dialog_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_form_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/server_list_editor_test.cpp
+  LIBS tokeiro_settings_dialog)
+tokeiro_add_test(settings_frm_set_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/frm_set_test.cpp
+  LIBS tokeiro_settings_dialog Qt6::Widgets)

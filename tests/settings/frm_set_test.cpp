@@ -1,0 +1,426 @@
+#include "settings/frm_set.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QToolTip>
+#include <string>
+#include <vector>
+
+#include "dialog_fakes.h"
+#include "settings/label_button.h"
+#include "settings/settings_dialog_up_down.h"
+#include "settings/twips.h"
+
+namespace tokeiro {
+namespace {
+
+using testing::DefaultSettings;
+using testing::FakeMainWindowLink;
+using testing::RecordingInformationBox;
+
+QApplication& App() {
+  // Geometry is checked against 15 twips to the pixel.
+  qputenv("QT_FONT_DPI", "96");
+  static int argc = 1;
+  static char name[] = "frm_set_test";
+  static char* argv[] = {name, nullptr};
+  // Never destroyed: Qt's input devices must not outlive it at exit.
+  static auto* app = new QApplication(argc, argv);
+  return *app;
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+void Click(QWidget* widget) {
+  const QPoint centre = widget->rect().center();
+  SendMouse(widget, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+}
+
+void MoveOver(QWidget* widget, QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
+  SendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, buttons);
+}
+
+void FocusOut(QWidget* widget) {
+  QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(widget, &event);
+}
+
+// The tip Qt shows for a pointer resting at `at`, empty for none.
+QString TipShownAt(QWidget* widget, QPoint at) {
+  QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+  QApplication::sendEvent(widget, &event);
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class FrmSetTest : public ::testing::Test {
+ protected:
+  FrmSetTest() { App(); }
+  ~FrmSetTest() override {
+    if (FrmSet* open = opener.Current()) open->close();
+    RunDeferredDeletes();
+  }
+
+  FrmSet& Open() {
+    FrmSet* dialog = opener.Open();
+    EXPECT_NE(dialog, nullptr);
+    return *dialog;
+  }
+  // Apply or cancel closes the dialog; its deletion waits for the event loop.
+  bool ClosedAndDeleted(const QPointer<FrmSet>& dialog) {
+    RunDeferredDeletes();
+    return dialog.isNull() && opener.Current() == nullptr;
+  }
+
+  ClientSettings settings = DefaultSettings();
+  FakeMainWindowLink mainWindow{settings};
+  RecordingInformationBox messages;
+  SettingsDialogOpener opener{settings, mainWindow, &messages};
+};
+
+struct TwipsPlace {
+  const char* name;
+  int left, top, width, height;
+};
+
+TEST_F(FrmSetTest, ControlsStandWhereTheirTwipsSay) {
+  FrmSet& dialog = Open();
+  const double tpp = TwipsPerPixel(&dialog);
+  ASSERT_DOUBLE_EQ(tpp, 15.0);
+  EXPECT_EQ(dialog.size(), QSize(546, 359));  // 8190 x 5385 twips
+
+  // Left, top relative to the dialog, or to Frame1 / Frame2 for what they hold.
+  const TwipsPlace places[] = {
+      {"Label1(0)", 180, 225, 3675, 240},    {"txtNtpPort", 3000, 120, 855, 435},
+      {"chkStrtup", 150, 660, 3375, 435},    {"chkAlways", 150, 1170, 3375, 435},
+      {"txtAutoSet", 1170, 1680, 855, 420},  {"udAutoSet", 2040, 1680, 240, 375},
+      {"lblAutoSet", 2385, 1770, 1185, 240}, {"txtGosa", 3000, 2160, 855, 435},
+      {"txtOuto", 3000, 2640, 855, 435},     {"txtStratum", 3000, 3120, 855, 435},
+      {"Frame1", 158, 3690, 3735, 1035},     {"txtOffset", 300, 420, 1395, 435},
+      {"Label1(1)", 1800, 540, 240, 240},    {"cmdRenew", 2280, 420, 1215, 375},
+      {"lblSet", 480, 4920, 1275, 315},      {"lblEnd", 2220, 4920, 1275, 315},
+      {"Frame2", 4050, 180, 4005, 5025},     {"lstServer", 180, 330, 3645, 3660},
+      {"txtServer", 180, 4050, 3645, 435},   {"lblAdd", 180, 4560, 1035, 315},
+      {"lblEdit", 1485, 4560, 1035, 315},    {"lblDel", 2790, 4560, 1035, 315},
+  };
+  for (const TwipsPlace& place : places) {
+    SCOPED_TRACE(place.name);
+    const auto* widget = dialog.findChild<QWidget*>(QString::fromUtf8(place.name));
+    ASSERT_NE(widget, nullptr);
+    const QRect actual = widget->geometry();
+    EXPECT_NEAR(actual.x(), place.left / tpp, 1.0);
+    EXPECT_NEAR(actual.y(), place.top / tpp, 1.0);
+    EXPECT_NEAR(actual.width(), place.width / tpp, 1.0);
+    EXPECT_NEAR(actual.height(), place.height / tpp, 1.0);
+  }
+  EXPECT_EQ(dialog.Line1->x(), 264);  // x = 3960 twips
+  EXPECT_EQ(dialog.Line1->height(), 358);
+}
+
+TEST_F(FrmSetTest, WindowCaptionFlagsAndHiddenControls) {
+  FrmSet& dialog = Open();
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("設定"));
+  const Qt::WindowFlags flags = dialog.windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+  EXPECT_TRUE(dialog.testAttribute(Qt::WA_DeleteOnClose));
+
+  EXPECT_TRUE(dialog.Label1[3]->isHidden());
+  EXPECT_TRUE(dialog.txtStratum->isHidden());
+  EXPECT_TRUE(dialog.cmdRenew->isHidden());
+  for (QWidget* shown : {static_cast<QWidget*>(dialog.Label1[0]), static_cast<QWidget*>(dialog.txtNtpPort),
+                         static_cast<QWidget*>(dialog.lstServer), static_cast<QWidget*>(dialog.lblSet),
+                         static_cast<QWidget*>(dialog.Frame1), static_cast<QWidget*>(dialog.txtOffset)}) {
+    EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+  }
+  EXPECT_EQ(dialog.Frame1->title(), QStringLiteral("Ｔｉｍｅ オフセット"));
+  EXPECT_EQ(dialog.Frame2->title(), QStringLiteral("NTPサーバアドレスの編集"));
+  EXPECT_EQ(dialog.chkAlways->layoutDirection(), Qt::RightToLeft);
+  EXPECT_DOUBLE_EQ(dialog.txtNtpPort->font().pointSizeF(), 14.25);
+  EXPECT_DOUBLE_EQ(dialog.lstServer->font().pointSizeF(), 12.0);
+  EXPECT_DOUBLE_EQ(dialog.Label1[0]->font().pointSizeF(), 12.0);
+}
+
+TEST_F(FrmSetTest, LoadFillsEveryControl) {
+  settings.serverPort = "0123";
+  settings.connectAtStartup = kYes;
+  settings.adjustInterval = "25";
+  settings.toleranceMs = "150";
+  settings.allowedResponse = "700";
+  settings.offsetSec = "-1.5";
+  settings.stratum = "0";
+  settings.serverList = {"first.example", "second.example"};
+  FrmSet& dialog = Open();
+
+  EXPECT_EQ(dialog.txtNtpPort->text(), "0123");
+  EXPECT_EQ(dialog.txtNtpPort->selectedText(), "0123");
+  EXPECT_EQ(dialog.focusWidget(), dialog.txtNtpPort);
+  EXPECT_TRUE(dialog.chkStrtup->isChecked());
+  EXPECT_FALSE(dialog.chkAlways->isChecked());
+  EXPECT_EQ(dialog.txtAutoSet->text(), "25");
+  EXPECT_EQ(dialog.txtGosa->text(), "150");
+  EXPECT_EQ(dialog.txtOuto->text(), "700");
+  EXPECT_EQ(dialog.txtOffset->text(), "-1.5");
+  EXPECT_EQ(dialog.txtStratum->text(), "0");
+  ASSERT_EQ(dialog.lstServer->count(), 2);
+  EXPECT_EQ(dialog.lstServer->item(1)->text(), "second.example");
+  EXPECT_EQ(dialog.lstServer->currentRow(), 0);
+  EXPECT_EQ(dialog.txtServer->text(), "first.example");
+}
+
+TEST_F(FrmSetTest, ResidentBoxEnablesTheIntervalControls) {
+  FrmSet& dialog = Open();
+  const QWidget* interval[] = {dialog.txtAutoSet, dialog.udAutoSet, dialog.lblAutoSet};
+  for (const QWidget* w : interval) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  dialog.chkAlways->click();
+  for (const QWidget* w : interval) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  dialog.chkAlways->click();
+  for (const QWidget* w : interval) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  dialog.close();
+
+  settings.resident = kYes;
+  FrmSet& resident = Open();
+  EXPECT_TRUE(resident.chkAlways->isChecked());
+  for (const QWidget* w :
+       {static_cast<QWidget*>(resident.txtAutoSet), static_cast<QWidget*>(resident.udAutoSet),
+        static_cast<QWidget*>(resident.lblAutoSet)}) {
+    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  }
+}
+
+TEST_F(FrmSetTest, ApplyPushesResidentStateAndListThenCloses) {
+  FrmSet& dialog = Open();
+  QPointer<FrmSet> watch(&dialog);
+  dialog.chkAlways->click();
+  dialog.txtAutoSet->setText("5");
+  dialog.txtNtpPort->setText("");
+  dialog.txtServer->setText("mine.example:10123");
+  Click(dialog.lblAdd);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  Click(dialog.lblSet);
+
+  EXPECT_EQ(settings.resident, kYes);
+  EXPECT_EQ(settings.adjustInterval, "5");
+  EXPECT_EQ(settings.serverPort, "0");
+  const std::vector<std::string> expected = {"ntp.nict.jp", "ntp.jst.mfeed.ad.jp", "jp.pool.ntp.org",
+                                             "mine.example:10123"};
+  EXPECT_EQ(settings.serverList, expected);
+  EXPECT_EQ(mainWindow.chkAlwaysCalls, std::vector<bool>{true});
+  EXPECT_EQ(mainWindow.intervalSeenByChkAlways, "5");
+  EXPECT_EQ(mainWindow.cboServer, expected);
+  EXPECT_TRUE(ClosedAndDeleted(watch));
+}
+
+TEST_F(FrmSetTest, IntervalIsRoundedOnlyOnceTheFocusLeavesItsBox) {
+  settings.resident = kYes;
+  FrmSet& applied = Open();
+  applied.txtAutoSet->setFocus();
+  applied.txtAutoSet->setText("2.5");
+  Click(applied.lblSet);  // a label-button takes no focus
+  EXPECT_EQ(settings.adjustInterval, "2.5");
+  RunDeferredDeletes();
+
+  FrmSet& dialog = Open();
+  const std::pair<const char*, const char*> cases[] = {
+      {"2.5", "2"}, {"3.5", "4"}, {"", "10"}, {"0", "10"}, {"abc", "10"}, {"40000", "40000"},
+  };
+  for (const auto& [typed, after] : cases) {
+    dialog.txtAutoSet->setText(typed);
+    FocusOut(dialog.txtAutoSet);
+    EXPECT_EQ(dialog.txtAutoSet->text(), after) << "typed \"" << typed << "\"";
+  }
+  dialog.txtAutoSet->setText("2.5");
+  FocusOut(dialog.txtAutoSet);
+  Click(dialog.lblSet);
+  EXPECT_EQ(settings.adjustInterval, "2");
+}
+
+TEST_F(FrmSetTest, UpDownStepsTheBoxAndSelectsItsText) {
+  settings.resident = kYes;
+  settings.adjustInterval = "29999";
+  FrmSet& dialog = Open();
+  dialog.udAutoSet->UpButton()->click();
+  EXPECT_EQ(dialog.txtAutoSet->text(), "30000");
+  EXPECT_EQ(dialog.focusWidget(), dialog.txtAutoSet);
+  EXPECT_EQ(dialog.txtAutoSet->selectedText(), "30000");
+  dialog.udAutoSet->UpButton()->click();
+  EXPECT_EQ(dialog.txtAutoSet->text(), "30000");
+
+  dialog.txtAutoSet->setText("2");
+  dialog.udAutoSet->DownButton()->click();
+  EXPECT_EQ(dialog.txtAutoSet->text(), "1");
+  dialog.udAutoSet->DownButton()->click();
+  EXPECT_EQ(dialog.txtAutoSet->text(), "1");
+  EXPECT_EQ(dialog.txtAutoSet->selectedText(), "1");
+
+  dialog.txtAutoSet->setText("abc");
+  dialog.udAutoSet->UpButton()->click();
+  dialog.udAutoSet->DownButton()->click();
+  EXPECT_EQ(dialog.txtAutoSet->text(), "abc");
+}
+
+TEST_F(FrmSetTest, CancelAndCloseBoxChangeNothing) {
+  const ClientSettings before = settings;
+  for (bool useCloseBox : {false, true}) {
+    SCOPED_TRACE(useCloseBox ? "close box" : "lblEnd");
+    FrmSet& dialog = Open();
+    QPointer<FrmSet> watch(&dialog);
+    dialog.chkAlways->click();
+    dialog.chkStrtup->click();
+    dialog.txtNtpPort->setText("999");
+    dialog.txtGosa->setText("1");
+    dialog.txtServer->setText("x.example");
+    Click(dialog.lblAdd);
+    dialog.txtServer->setText("ntp.nict.jp");
+    Click(dialog.lblDel);
+    if (useCloseBox) {
+      dialog.close();
+    } else {
+      Click(dialog.lblEnd);
+    }
+    EXPECT_TRUE(ClosedAndDeleted(watch));
+  }
+  EXPECT_EQ(settings.serverPort, before.serverPort);
+  EXPECT_EQ(settings.resident, before.resident);
+  EXPECT_EQ(settings.connectAtStartup, before.connectAtStartup);
+  EXPECT_EQ(settings.toleranceMs, before.toleranceMs);
+  EXPECT_EQ(settings.serverList, before.serverList);
+  EXPECT_TRUE(mainWindow.chkAlwaysCalls.empty());
+  EXPECT_EQ(mainWindow.cboServerCalls, 0);
+}
+
+TEST_F(FrmSetTest, OpeningWhileOpenShowsTheSameDialogWithoutReloading) {
+  FrmSet& first = Open();
+  first.txtNtpPort->setText("999");
+  settings.serverPort = "555";
+  FrmSet& again = Open();
+  EXPECT_EQ(&again, &first);
+  EXPECT_EQ(again.txtNtpPort->text(), "999");
+
+  first.close();
+  FrmSet& next = Open();  // a new dialog, even before the old one is deleted
+  EXPECT_EQ(next.txtNtpPort->text(), "555");
+}
+
+TEST_F(FrmSetTest, ServerEditorThroughTheWidgets) {
+  settings.serverList = {"a.example", "b.example", "a.example"};
+  FrmSet& dialog = Open();
+  dialog.lstServer->setCurrentRow(1);
+  EXPECT_EQ(dialog.txtServer->text(), "b.example");
+
+  dialog.txtServer->setText("a.example");
+  Click(dialog.lblAdd);
+  EXPECT_EQ(dialog.lstServer->count(), 3);
+  EXPECT_EQ(dialog.focusWidget(), dialog.txtServer);
+  EXPECT_EQ(dialog.txtServer->selectedText(), "a.example");
+  EXPECT_TRUE(messages.shown.empty());
+
+  dialog.lstServer->setCurrentRow(1);
+  dialog.txtServer->setText("c.example");
+  Click(dialog.lblEdit);
+  EXPECT_EQ(dialog.lstServer->item(1)->text(), "c.example");
+  EXPECT_EQ(dialog.lstServer->currentRow(), 1);
+
+  dialog.txtServer->setText("a.example");
+  Click(dialog.lblDel);
+  ASSERT_EQ(dialog.lstServer->count(), 2);
+  EXPECT_EQ(dialog.lstServer->item(0)->text(), "c.example");
+  EXPECT_EQ(dialog.lstServer->item(1)->text(), "a.example");
+  EXPECT_EQ(dialog.lstServer->currentRow(), 0);
+  EXPECT_EQ(dialog.txtServer->text(), "c.example");
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].title, "NTPサーバのアドレス編集");
+  EXPECT_EQ(messages.shown[1].text, "a.example\r\n\r\n削除しました。");
+}
+
+TEST_F(FrmSetTest, ListTipShowsTheEntryUnderThePointerAndNoneBelowTheLast) {
+  FrmSet& dialog = Open();
+  QWidget* viewport = dialog.lstServer->viewport();
+  EXPECT_EQ(dialog.lstServer->toolTip(), QStringLiteral("ここで編集・追加・削除が出来ます。"));
+  const QRect last = dialog.lstServer->visualItemRect(dialog.lstServer->item(2));
+  const QPoint below(last.center().x(), last.bottom() + 10);
+  ASSERT_LT(below.y(), viewport->height());
+  const QPoint second = dialog.lstServer->visualItemRect(dialog.lstServer->item(1)).center();
+
+  // A tip once shown fades out in its own time, so the empty space comes first.
+  MoveOver(viewport, below);
+  EXPECT_EQ(dialog.lstServer->toolTip(), QString());
+  EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(TipShownAt(viewport, below), QString());
+
+  MoveOver(viewport, second);
+  EXPECT_EQ(dialog.lstServer->toolTip(), "ntp.jst.mfeed.ad.jp");
+  EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(TipShownAt(viewport, second), "ntp.jst.mfeed.ad.jp");
+
+  MoveOver(viewport, below, Qt::LeftButton);  // a held button changes nothing
+  EXPECT_EQ(dialog.lstServer->toolTip(), "ntp.jst.mfeed.ad.jp");
+  EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(FrmSetTest, LabelButtonColoursFollowThePointer) {
+  FrmSet& dialog = Open();
+  const QColor white = ColorFromBgr(kLabelButtonWhite);
+  const QColor pressed(192, 255, 255);
+  const QColor hover(255, 255, 192);
+  EXPECT_EQ(ColorFromBgr(0xFFFFC0), pressed);
+  EXPECT_EQ(ColorFromBgr(0xC0FFFF), hover);
+  const QPoint centre = dialog.lblEnd->rect().center();
+
+  SendMouse(dialog.lblEnd, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
+  EXPECT_EQ(dialog.lblEnd->BackColor(), pressed);
+  SendMouse(dialog.lblEnd, QEvent::MouseButtonRelease, centre, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(dialog.lblEnd->BackColor(), hover);
+  EXPECT_NE(opener.Current(), nullptr);  // only the left button clicks
+
+  MoveOver(dialog.lblSet, dialog.lblSet->rect().center());
+  MoveOver(dialog.lblAdd, dialog.lblAdd->rect().center());
+  EXPECT_EQ(dialog.lblSet->BackColor(), hover);
+  EXPECT_EQ(dialog.lblEnd->BackColor(), hover);
+  EXPECT_EQ(dialog.lblAdd->BackColor(), hover);
+
+  // Controls without a move handling of their own pass nothing to the dialog.
+  MoveOver(dialog.Label1[0], QPoint(2, 2));
+  MoveOver(dialog.txtNtpPort, QPoint(2, 2));
+  MoveOver(dialog.lstServer->viewport(), QPoint(2, 2));
+  EXPECT_EQ(dialog.lblSet->BackColor(), hover);
+  EXPECT_EQ(dialog.lblAdd->BackColor(), hover);
+
+  MoveOver(dialog.txtServer, QPoint(2, 2));
+  EXPECT_EQ(dialog.lblAdd->BackColor(), white);
+  EXPECT_EQ(dialog.lblSet->BackColor(), hover);
+  MoveOver(dialog.lblDel, dialog.lblDel->rect().center());
+  MoveOver(dialog.Frame2, QPoint(2, 2));
+  EXPECT_EQ(dialog.lblDel->BackColor(), white);
+  EXPECT_EQ(dialog.lblEnd->BackColor(), hover);
+
+  MoveOver(&dialog, QPoint(3, 3));
+  for (LabelButton* button : {dialog.lblSet, dialog.lblEnd, dialog.lblAdd, dialog.lblEdit, dialog.lblDel}) {
+    EXPECT_EQ(button->BackColor(), white) << button->objectName().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace tokeiro

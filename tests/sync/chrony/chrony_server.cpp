@@ -1,0 +1,108 @@
+#include "chrony/chrony_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
+
+namespace tokeiro::testing {
+namespace {
+
+const std::string kScripts = TOKEIRO_CHRONY_SCRIPTS;
+const std::string kNoKernelTimestamps = TOKEIRO_NO_KERNEL_TIMESTAMPS;
+
+// Runs a script with stdin from /dev/null and its output into outputFile; the
+// exit status, or -1 when it could not run.
+int RunScript(const std::vector<std::string>& args, const std::string& outputFile) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, "/bin/bash", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+std::uint16_t FreeLoopbackUdpPort() {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  std::uint16_t port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
+ChronyServer::~ChronyServer() { Stop(); }
+
+bool ChronyServer::Start(const std::string& shift) {
+  Stop();
+  std::string pattern = "/tmp/tokeiro-chrony-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    error_ = "cannot create a directory for chronyd";
+    return false;
+  }
+  dir_ = pattern;
+  const std::string output = dir_ + "/start.out";
+  // Another test may take the free port before chronyd binds it: try again.
+  for (int attempt = 0; attempt < 3 && !running_; ++attempt) {
+    port_ = FreeLoopbackUdpPort();
+    const int status = RunScript({"bash", kScripts + "/start_chrony_server.sh", std::to_string(port_), dir_,
+                                  shift, kNoKernelTimestamps},
+                                 output);
+    running_ = status == 0;
+    if (!running_)
+      error_ = "start_chrony_server.sh exit " + std::to_string(status) + ":\n" + ReadFile(output);
+  }
+  if (running_) error_.clear();
+  return running_;
+}
+
+void ChronyServer::Stop() {
+  if (dir_.empty()) return;
+  RunScript({"bash", kScripts + "/stop_chrony_server.sh", dir_}, dir_ + "/stop.out");
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+  dir_.clear();
+  running_ = false;
+  port_ = 0;
+}
+
+}  // namespace tokeiro::testing

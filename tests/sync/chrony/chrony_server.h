@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tokeiro::testing {
+
+// A port on 127.0.0.1 that nothing listens on at the moment of the call.
+std::uint16_t FreeLoopbackUdpPort();
+
+// Debian's chronyd serving time on 127.0.0.1 from its own directory, its clock
+// shifted by libfaketime. It runs with -x, so this machine's clock is never
+// touched.
+class ChronyServer {
+ public:
+  ChronyServer() = default;
+  ~ChronyServer();
+  ChronyServer(const ChronyServer&) = delete;
+  ChronyServer& operator=(const ChronyServer&) = delete;
+
+  // shift: signed seconds as text, "+0.25" or "-1.5"; the server's clock reads
+  // that much later (positive) than this machine's. Returns once it answers;
+  // false with error() filled when it does not.
+  bool Start(const std::string& shift);
+  void Stop();
+
+  bool running() const { return running_; }
+  std::uint16_t port() const { return port_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string dir_;
+  std::uint16_t port_ = 0;
+  bool running_ = false;
+  std::string error_;
+};
+
+// Starts a server shifted by ServerShift() before each test, stops it after.
+class ChronyServerTest : public ::testing::Test {
+ protected:
+  virtual std::string ServerShift() const { return "+0"; }
+  void SetUp() override { ASSERT_TRUE(server_.Start(ServerShift())) << server_.error(); }
+  void TearDown() override { server_.Stop(); }
+
+  ChronyServer server_;
+};
+
+}  // namespace tokeiro::testing

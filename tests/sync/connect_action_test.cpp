@@ -1,0 +1,165 @@
+// The connect action: timers, cancel, the "http://" rule, the most recently
+// used order of the server list, the failure block of the socket reset.
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+
+namespace tokeiro::testing {
+namespace {
+
+class ConnectActionTest : public EngineTest {};
+
+TEST_F(ConnectActionTest, StopsBothTimersInEitherMode) {
+  for (const char* caption : {"接続", "切断"}) {
+    minuteTimer.Arm(60000);
+    exitTimer.Arm(5000);
+    view.SetStopCaption(caption);
+    Connect("ntp.example");
+    EXPECT_FALSE(minuteTimer.IsArmed()) << caption;
+    EXPECT_EQ(minuteTimer.IntervalMs(), 0) << caption;
+    EXPECT_FALSE(exitTimer.IsArmed()) << caption;
+    EXPECT_EQ(exitTimer.IntervalMs(), 0) << caption;
+  }
+}
+
+TEST_F(ConnectActionTest, CancelClosesTheSocketAndLaterEventsChangeNothing) {
+  Connect("ntp.example");
+  const std::vector<std::uint8_t> reply = ReplyBytes({});
+  engine->ConnectAction();  // lblStop shows "切断"
+
+  EXPECT_EQ(view.stateCaption(), "停止中");
+  EXPECT_EQ(view.stateColor(), kRed);
+  EXPECT_EQ(view.stopCaption(), "接続");
+  EXPECT_FALSE(socket.IsOpen());
+  EXPECT_FALSE(replyTimeout.IsArmed());
+  EXPECT_EQ(LineTexts(), std::vector<std::string>{">>接続開始>>"});
+
+  view.SetStateColor(kBlue);
+  DeliverBytes(reply);
+  EXPECT_EQ(view.stateColor(), kRed);  // the only trace of the late reply
+  EXPECT_FALSE(replyTimeout.Fire());
+  EXPECT_EQ(LineTexts(), std::vector<std::string>{">>接続開始>>"});
+  EXPECT_TRUE(setter.calls().empty());
+  EXPECT_EQ(end.count(), 0);
+  EXPECT_FALSE(minuteTimer.IsArmed());
+  EXPECT_FALSE(exitTimer.IsArmed());
+}
+
+TEST_F(ConnectActionTest, HttpPrefixIsRemovedOnlyInLowerCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://ntp.example/", "ntp.example/"},
+      {"HTTP://ntp.example/", "HTTP://ntp.example/"},
+  };
+  for (const auto& [typed, kept] : cases) {
+    view.SetItems({"192.0.2.9"});
+    view.SetStopCaption("接続");
+    Connect(typed);
+    EXPECT_EQ(view.editText(), kept) << typed;
+    EXPECT_EQ(view.items(), (std::vector<std::string>{kept, "192.0.2.9"})) << typed;
+    EXPECT_EQ(settings.serverList, (std::vector<std::string>{kept, "192.0.2.9"})) << typed;
+  }
+}
+
+TEST_F(ConnectActionTest, MostRecentlyUsedOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;
+    const char* entry;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"already first", {"ntp.example", "b", "c"}, "ntp.example", {"ntp.example", "b", "c"}},
+      {"moved up", {"a", "b", "ntp.example"}, "ntp.example", {"ntp.example", "a", "b"}},
+      {"new", {"a", "b"}, "ntp.example", {"ntp.example", "a", "b"}},
+      {"case differs", {"NTP.example", "b"}, "ntp.example", {"ntp.example", "NTP.example", "b"}},
+      {"two equal",
+       {"a", "ntp.example", "b", "ntp.example"},
+       "ntp.example",
+       {"ntp.example", "a", "b", "ntp.example"}},
+      {"empty list", {}, "ntp.example", {"ntp.example"}},
+      {"empty text", {"a"}, "", {"", "a"}},
+  };
+  for (const Case& c : cases) {
+    view.SetItems(c.before);
+    view.SetStopCaption("接続");
+    Connect(c.entry);
+    EXPECT_EQ(view.items(), c.after) << c.name;
+    EXPECT_EQ(settings.serverList, c.after) << c.name;
+    EXPECT_EQ(view.editText(), c.entry) << c.name;
+  }
+}
+
+TEST_F(ConnectActionTest, EmptyEditTextIsInsertedThenTheRequestFails) {
+  view.SetItems({"ntp.example"});
+  Connect("");
+  EXPECT_EQ(settings.serverList, (std::vector<std::string>{"", "ntp.example"}));
+  EXPECT_EQ(log.lines().back().text, "接続ｴﾗｰ[ｱﾄﾞﾚｽ？]が発生しました！\r\n ┏ \r\n ┗ 123番ﾎﾟｰﾄ");
+  EXPECT_EQ(view.stateCaption(), "停止中");
+  EXPECT_EQ(end.count(), 1);
+  EXPECT_TRUE(socket.sent().empty());
+}
+
+TEST_F(ConnectActionTest, RequestPortStartsFromServerPortEveryTime) {
+  Connect("ntp.example:1234");
+  EXPECT_EQ(engine->requestPort(), "1234");
+  view.SetStopCaption("接続");
+  Connect("ntp.example");
+  EXPECT_EQ(engine->requestPort(), "123");
+  EXPECT_EQ(socket.opens().back().port, 123);
+}
+
+TEST_F(ConnectActionTest, FailingSocketResetLogsCommunicationError) {
+  Connect("ntp.example");
+  view.SetStopCaption("接続");  // as the resident check box leaves it
+  socket.ThrowOnClose(true);
+  const std::size_t opensBefore = socket.opens().size();
+  engine->ConnectAction();
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[1].text, "通信エラー発生しました。");
+  EXPECT_EQ(log.lines()[1].kind, LogKind::kError);
+  EXPECT_EQ(end.count(), 1);
+  EXPECT_EQ(socket.opens().size(), opensBefore);
+  EXPECT_FALSE(replyTimeout.IsArmed());
+}
+
+TEST_F(ConnectActionTest, ConnectAfterTimeoutStartsAFreshExchange) {
+  Connect("ntp.example");
+  ASSERT_TRUE(replyTimeout.Fire());
+  ASSERT_EQ(end.count(), 1);
+  Connect("ntp.example");
+  EXPECT_TRUE(socket.IsOpen());
+  EXPECT_TRUE(replyTimeout.IsArmed());
+  DeliverReply();
+  EXPECT_EQ(setter.calls().size(), 1u);
+  EXPECT_EQ(end.count(), 2);
+}
+
+TEST_F(ConnectActionTest, ShutdownClosesAndIgnoresEverythingAfter) {
+  Connect("ntp.example");
+  const std::vector<std::uint8_t> reply = ReplyBytes({});
+  engine->Shutdown();
+  EXPECT_FALSE(socket.IsOpen());
+  EXPECT_FALSE(replyTimeout.IsArmed());
+  DeliverBytes(reply);
+  engine->ConnectAction();
+  EXPECT_EQ(LineTexts(), std::vector<std::string>{">>接続開始>>"});
+  EXPECT_EQ(socket.opens().size(), 1u);
+  EXPECT_EQ(end.count(), 0);
+}
+
+TEST_F(ConnectActionTest, ResetSocketClosesAnOpenSocket) {
+  engine->ResetSocket();
+  EXPECT_EQ(socket.closes(), 0);
+  Connect("ntp.example");
+  engine->ResetSocket();
+  EXPECT_FALSE(socket.IsOpen());
+}
+
+TEST_F(ConnectActionTest, DestroyedEngineLeavesNoHandlers) {
+  engine.reset();
+  EXPECT_FALSE(socket.hasHandler());
+  EXPECT_FALSE(replyTimeout.Fire());
+}
+
+}  // namespace
+}  // namespace tokeiro::testing

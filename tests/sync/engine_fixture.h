@@ -1,0 +1,136 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_exchange_end.h"
+#include "fake_host_resolver.h"
+#include "fake_sync_view.h"
+#include "fake_timer.h"
+#include "fake_udp_transport.h"
+#include "fake_utc_clock.h"
+#include "recording_activity_log.h"
+#include "recording_clock_setter.h"
+#include "settings/client_settings.h"
+#include "sync/ntp_packet.h"
+#include "sync/ntp_timestamp.h"
+#include "sync/sync_engine.h"
+
+namespace tokeiro::testing {
+
+inline constexpr Ipv4Address kServerIp = 0xC0000201;  // 192.0.2.1
+inline constexpr std::uint16_t kServerPort = 123;
+
+inline ClientSettings DefaultSettings() {
+  ClientSettings s;
+  s.serverPort = "123";
+  s.resident = kNo;
+  s.offsetSec = "0";
+  s.adjustInterval = "10";
+  s.connectAtStartup = kNo;
+  s.toleranceMs = "200";
+  s.allowedResponse = "600";
+  s.stratum = "0";
+  s.offsetEnabled = kNo;
+  return s;
+}
+
+inline NtpTimestamp TimestampFromTicks24(Ticks24 count) {
+  NtpTimestamp t{};
+  for (int i = 6; i >= 0; --i) {
+    t[i] = static_cast<std::uint8_t>(count & 0xFF);
+    count >>= 8;
+  }
+  return t;
+}
+
+inline SYSTEMTIME PlusMs(const SYSTEMTIME& t, std::int64_t ms) {
+  return ToSystemTime(FileTimeFromTicks(FileTimeTicks(ToFileTime(t)) + ms * 10000));
+}
+
+inline bool SameTime(const SYSTEMTIME& a, const SYSTEMTIME& b) {
+  return FileTimeTicks(ToFileTime(a)) == FileTimeTicks(ToFileTime(b));
+}
+
+// What the fake server answers, relative to the request it received.
+struct ServerAnswer {
+  double offsetSec = 1.25;  // positive: the local clock is behind
+  std::int64_t roundTripMs = 500;
+  std::uint8_t flags = 0x24;  // leap 0, version 4, mode 4
+  std::uint8_t stratum = 1;
+  std::uint8_t poll = 0;
+  std::uint8_t precision = 0xEC;
+  std::size_t size = 48;
+};
+
+// A SyncEngine on fakes of everything it uses.
+class EngineTest : public ::testing::Test {
+ public:
+  EngineTest() {
+    resolver.Add("ntp.example", kServerIp);
+    engine = std::make_unique<SyncEngine>(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer,
+                                                           replyTimeout, socket, resolver, clock, setter});
+  }
+
+  void Connect(const std::string& entry) {
+    view.SetServerEditText(entry);
+    engine->ConnectAction();
+  }
+
+  NtpTimestamp SentTransmit() const {
+    return TimestampAt(socket.sent().back().data(), NtpField::kTransmitTimestamp);
+  }
+
+  // The reply bytes: T1 echoes the request, T2 = T3 = T1 + half the round trip + offset.
+  std::vector<std::uint8_t> ReplyBytes(const ServerAnswer& a) const {
+    std::vector<std::uint8_t> bytes(a.size, 0);
+    const NtpTimestamp t1 = SentTransmit();
+    const Ticks24 serverTicks =
+        NtpToTicks24(t1) +
+        static_cast<Ticks24>(std::llround((a.roundTripMs / 2000.0 + a.offsetSec) * 16777216.0));
+    const NtpTimestamp t23 = TimestampFromTicks24(serverTicks);
+    bytes[0] = a.flags;
+    bytes[1] = a.stratum;
+    bytes[2] = a.poll;
+    bytes[3] = a.precision;
+    std::copy(t1.begin(), t1.end(), bytes.begin() + NtpField::kOriginateTimestamp);
+    std::copy(t23.begin(), t23.end(), bytes.begin() + NtpField::kReceiveTimestamp);
+    std::copy(t23.begin(), t23.end(), bytes.begin() + NtpField::kTransmitTimestamp);
+    return bytes;
+  }
+
+  // The reply arrives roundTripMs after the request; returns the arrival time.
+  SYSTEMTIME DeliverReply(const ServerAnswer& a = {}) { return DeliverBytes(ReplyBytes(a), a.roundTripMs); }
+  SYSTEMTIME DeliverBytes(std::vector<std::uint8_t> bytes, std::int64_t afterMs = 500) {
+    clock.AdvanceMs(afterMs);
+    const SYSTEMTIME arrival = clock.Now();  // one read more on the fake; it does not advance
+    socket.Deliver(FakeUdpTransport::Datagram(std::move(bytes), kServerIp, kServerPort));
+    return arrival;
+  }
+
+  std::vector<std::string> LineTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& line : log.lines()) texts.push_back(line.text);
+    return texts;
+  }
+
+  ClientSettings settings = DefaultSettings();
+  FakeSyncView view;
+  RecordingActivityLog log;
+  FakeExchangeEnd end;
+  FakeTimer minuteTimer;
+  FakeTimer exitTimer;
+  FakeTimer replyTimeout;
+  FakeUdpTransport socket;
+  FakeHostResolver resolver;
+  FakeUtcClock clock;
+  RecordingClockSetter setter;
+  std::unique_ptr<SyncEngine> engine;
+};
+
+}  // namespace tokeiro::testing

@@ -1,0 +1,233 @@
+// The pure pieces of the engine: server entries, numbers read from settings,
+// log texts, reply refusals and the styled correction entry.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "recording_activity_log.h"
+#include "sync/correction_entry.h"
+#include "sync/correction_figures.h"
+#include "sync/exchange_messages.h"
+#include "sync/ntp_packet.h"
+#include "sync/reply_validation.h"
+#include "sync/reply_wait.h"
+#include "sync/server_entry.h"
+#include "sync/time_request.h"
+
+namespace tokeiro {
+namespace {
+
+using testing::RecordingActivityLog;
+using testing::StyledText;
+
+TEST(ServerEntryTest, SplitsAtTheFirstColon) {
+  struct Case {
+    const char* entry;
+    const char* host;
+    std::optional<std::string> port;
+  };
+  const Case cases[] = {
+      {"192.0.2.1:1234", "192.0.2.1", "1234"},
+      {"ntp.example", "ntp.example", std::nullopt},
+      {"ntp.example:", "ntp.example", ""},
+      {"a:b:c", "a", "b:c"},
+      {"", "", std::nullopt},
+      {":123", "", "123"},
+  };
+  for (const Case& c : cases) {
+    const ServerEntry split = SplitServerEntry(c.entry);
+    EXPECT_EQ(split.host, c.host) << c.entry;
+    EXPECT_EQ(split.portText, c.port) << c.entry;
+  }
+}
+
+TEST(ServerEntryTest, RemovesOnlyALowerCaseHttpPrefix) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://ntp.example/", "ntp.example/"},
+      {"http://ntp.example/path//x", "ntp.example/path//x"},
+      {"http://", ""},
+      {"HTTP://ntp.example/", "HTTP://ntp.example/"},
+      {"Http://ntp.example", "Http://ntp.example"},
+      {"https://ntp.example", "https://ntp.example"},
+      {"ntp.example/http://", "ntp.example/http://"},
+  };
+  for (const auto& [entry, expected] : cases) EXPECT_EQ(WithoutHttpPrefix(entry), expected) << entry;
+}
+
+TEST(ServerEntryTest, PortIsAWholeNumberFrom1To65535) {
+  const std::pair<const char*, std::optional<std::uint16_t>> cases[] = {
+      {"123", 123},
+      {"+123", 123},
+      {"123.0", 123},
+      {" 123 ", 123},
+      {"1.23e2", 123},
+      {"1", 1},
+      {"65535", 65535},
+      {"0", std::nullopt},
+      {"-1", std::nullopt},
+      {"65536", std::nullopt},
+      {"70000", std::nullopt},
+      {"123.5", std::nullopt},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"12a", std::nullopt},
+      {"0x7B", std::nullopt},
+      {"b:c", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(PortNumber(text), expected) << '"' << text << '"';
+}
+
+TEST(TimeRequestTest, StratumIsRoundedHalfToEvenWithin0To255) {
+  const std::pair<const char*, std::optional<std::uint8_t>> cases[] = {
+      {"0", 0},
+      {"255", 255},
+      {"1.5", 2},
+      {"2.5", 2},
+      {"0.5", 0},
+      {"-0.4", 0},
+      {"254.5", 254},
+      {"255.5", std::nullopt},
+      {"256", std::nullopt},
+      {"-1", std::nullopt},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(RequestStratum(text), expected) << '"' << text << '"';
+}
+
+TEST(ReplyWaitTest, WaitIsAllowedResponseKeptWithin5To60Seconds) {
+  const std::pair<const char*, int> cases[] = {
+      {"600", 5000},  {"abc", 5000},    {"", 5000},     {"-5", 5000},
+      {"7000", 7000}, {"60000", 60000}, {"1e9", 60000},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ReplyWaitMs(text), expected) << '"' << text << '"';
+}
+
+TEST(CorrectionFiguresTest, UserOffsetOutsideTheCalendarCountsAsZero) {
+  EXPECT_EQ(UserOffsetSec("-5"), -5.0f);
+  EXPECT_EQ(UserOffsetSec("abc"), 0.0f);
+  EXPECT_EQ(UserOffsetSec("1e11"), 0.0f);
+  EXPECT_EQ(UserOffsetSec("-1e300"), 0.0f);
+  EXPECT_EQ(UserOffsetTicks(0.1f), 1000000);
+  EXPECT_EQ(UserOffsetTicks(-5.00004f), -50000000);
+}
+
+TEST(ExchangeMessagesTest, ErrorTextsAreThreeLines) {
+  EXPECT_EQ(AddressErrorText("ntp.example", 123),
+            "接続ｴﾗｰ[ｱﾄﾞﾚｽ？]が発生しました！\r\n ┏ ntp.example\r\n ┗ 123番ﾎﾟｰﾄ");
+  EXPECT_EQ(PortErrorText("192.0.2.1", 1234),
+            "接続ｴﾗｰ[ﾎﾟｰﾄ？]が発生しました！\r\n ┏ 192.0.2.1\r\n ┗ 1234番ﾎﾟｰﾄ");
+  EXPECT_EQ(TimeoutText("", 0), "接続ｴﾗｰ[ﾀｲﾑｱｳﾄ]が発生しました！\r\n ┏ \r\n ┗ 0番ﾎﾟｰﾄ");
+}
+
+TEST(ExchangeMessagesTest, HeaderLineShowsTheFieldsOfBytes0To3) {
+  struct Case {
+    std::uint8_t bytes[4];
+    const char* line;
+  };
+  const Case cases[] = {
+      {{0x24, 1, 0, 0xEC}, "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20"},
+      {{0xE4, 1, 0, 0xEC}, "LI=3 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20"},
+      {{0x1C, 2, 6, 0xEC}, "LI=0 Ver=3 ﾓｰﾄﾞ=4 階層=2 Poll=6 精度=-20"},
+      {{0x24, 255, 255, 0}, "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=255 Poll=255 精度=-256"},
+      {{0xFF, 0, 0, 0xFF}, "LI=3 Ver=7 ﾓｰﾄﾞ=7 階層=0 Poll=0 精度=-1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HeaderLine(c.bytes), c.line);
+}
+
+// A reply that passes every test, answering the request stamped `sent`.
+NtpPacketBytes ValidReply(const NtpTimestamp& sent) {
+  NtpPacketBytes p{};
+  p[0] = 0x24;
+  p[1] = 2;
+  std::copy(sent.begin(), sent.end(), p.begin() + NtpField::kOriginateTimestamp);
+  p[NtpField::kReceiveTimestamp] = 0xC7;
+  p[NtpField::kTransmitTimestamp] = 0xC7;
+  return p;
+}
+
+TEST(ReplyValidationTest, FirstFailingTestGivesTheLine) {
+  const NtpTimestamp sent{0xC7, 0x4D, 0xFD, 0xB0, 0x12, 0x34, 0x56, 0x00};
+  using Break = void (*)(NtpPacketBytes&);
+  // Each row breaks its own test and every later one, so the row's line shows the order.
+  struct Case {
+    Break breakIt;
+    const char* line;
+  };
+  const Break originate = [](NtpPacketBytes& p) { p[NtpField::kOriginateTimestamp + 7] = 0x01; };
+  const Break kiss = [](NtpPacketBytes& p) {
+    p[1] = 0;
+    p[12] = 'R', p[13] = 'A', p[14] = 'T', p[15] = 'E';
+  };
+  const Break mode = [](NtpPacketBytes& p) { p[0] = (p[0] & 0xF8) | 5; };
+  const Break leap = [](NtpPacketBytes& p) { p[0] |= 0xC0; };
+  const Break transmit = [](NtpPacketBytes& p) {
+    std::fill_n(p.begin() + NtpField::kTransmitTimestamp, 8, 0);
+  };
+  const std::vector<Break> all{originate, kiss, mode, leap, transmit};
+  const char* lines[] = {"無効な応答です。(発信時刻が要求と一致しません)", "無効な応答です。(KoD: RATE)",
+                         "無効な応答です。(ﾓｰﾄﾞ=5)", "無効な応答です。(サーバが同期していません)",
+                         "無効な応答です。(送信時刻が0です)"};
+  for (std::size_t first = 0; first < all.size(); ++first) {
+    NtpPacketBytes reply = ValidReply(sent);
+    for (std::size_t i = first; i < all.size(); ++i) all[i](reply);
+    EXPECT_EQ(ReplyRefusal(reply.data(), sent), lines[first]) << "from test " << first + 1;
+  }
+  const NtpPacketBytes valid = ValidReply(sent);
+  EXPECT_EQ(ReplyRefusal(valid.data(), sent), std::nullopt);
+}
+
+TEST(ReplyValidationTest, EveryModeButServerIsRefused) {
+  const NtpTimestamp sent{0xC7, 0, 0, 0, 0, 0, 0, 0};
+  for (std::uint8_t mode = 0; mode < 8; ++mode) {
+    NtpPacketBytes reply = ValidReply(sent);
+    reply[0] = 0x20 | mode;
+    const auto refusal = ReplyRefusal(reply.data(), sent);
+    if (mode == 4) {
+      EXPECT_EQ(refusal, std::nullopt);
+    } else {
+      EXPECT_EQ(refusal, "無効な応答です。(ﾓｰﾄﾞ=" + std::to_string(mode) + ")");
+    }
+  }
+}
+
+TEST(ReplyValidationTest, KissCodeEscapesUnprintableBytesInUpperCaseHex) {
+  const std::uint8_t rate[] = {'R', 'A', 'T', 'E'};
+  const std::uint8_t mixed[] = {0x00, 'a', 0x7F, 0xAB};
+  const std::uint8_t edges[] = {0x20, 0x7E, 0x1F, '\\'};
+  EXPECT_EQ(KissCode(rate), "RATE");
+  EXPECT_EQ(KissCode(mixed), "\\x00a\\x7F\\xAB");
+  EXPECT_EQ(KissCode(edges), " ~\\x1F\\");
+}
+
+TEST(CorrectionEntryTest, OffsetTextAndWords) {
+  EXPECT_EQ(UserOffsetText(5), "＋5");
+  EXPECT_EQ(UserOffsetText(-5), "－5");
+  EXPECT_EQ(UserOffsetText(0.25f), "＋0.25");
+  EXPECT_EQ(UserOffsetText(0), "±0");
+  EXPECT_EQ(DirectionWords(1.25f), "遅れています");
+  EXPECT_EQ(DirectionWords(-0.001f), "進んでいます");
+  EXPECT_EQ(DirectionWords(0), "");
+}
+
+TEST(CorrectionEntryTest, GoesToTheEndWhereverTheCaretStands) {
+  RecordingActivityLog log;
+  log.WriteLog("応答時間=0.5秒 (無視します)", LogKind::kError);
+  log.PlaceCaret(0);  // the user clicked into the first line
+  WriteCorrectionEntry(log, {false, -0.5f, 0, -0.5f}, EntryOutcome::kRefused);
+  const std::vector<StyledText> expected{
+      {"[", {kCorrectionGreen, false, false}},
+      {"0.50秒", {kCorrectionGreen, true, false}},
+      {"]", {kCorrectionGreen, false, false}},
+      {"進んでいます", {kBlack, false, false}},
+      {" (時刻を設定できません)\r\n", {kRed, false, false}},
+  };
+  EXPECT_EQ(log.Runs(log.text().find('[')), expected);
+  EXPECT_EQ(log.TextLines().front(), "応答時間=0.5秒 (無視します)");
+  EXPECT_EQ(log.caret(), log.text().size());
+}
+
+}  // namespace
+}  // namespace tokeiro

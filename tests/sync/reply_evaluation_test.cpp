@@ -1,0 +1,451 @@
+// The reply through the engine: the log lines and the styled entry, the
+// clock set and its answer, refusals, the timeout and the early stops.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "sync/exchange_messages.h"
+
+namespace tokeiro::testing {
+namespace {
+
+const TextStyle kPlainBlack{kBlack, false, false};
+const TextStyle kBlueText{kBlue, false, false};
+const TextStyle kBlueBold{kBlue, true, false};
+const TextStyle kGreenText{kCorrectionGreen, false, false};
+const TextStyle kGreenBold{kCorrectionGreen, true, false};
+const TextStyle kRedText{kRed, false, false};
+
+class ReplyEvaluationTest : public EngineTest {
+ public:
+  ReplyEvaluationTest() { Connect("ntp.example"); }
+
+  // The lines written for the reply, after ">>接続開始>>".
+  std::vector<std::string> ReplyLines() const {
+    std::vector<std::string> lines = log.TextLines();
+    lines.erase(lines.begin());
+    return lines;
+  }
+  // The pieces of the correction entry, from where it starts.
+  std::vector<StyledText> EntryRuns() const {
+    const std::size_t systemTime = log.text().find("SystemTime=");
+    return log.Runs(systemTime != std::string::npos ? systemTime : log.text().rfind('['));
+  }
+};
+
+TEST_F(ReplyEvaluationTest, CompleteEntryTextsStylesAndClockSet) {
+  settings.offsetEnabled = kYes;
+  settings.offsetSec = "5";
+  const SYSTEMTIME arrival = DeliverReply({.offsetSec = 1.25, .roundTripMs = 500});
+
+  EXPECT_EQ(ReplyLines(),
+            (std::vector<std::string>{"受信ﾊﾟｹｯﾄ数48byte 192.0.2.1:123",
+                                      "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20", "応答時間=0.5秒 (OK)",
+                                      "SystemTime=1.25 Offset=＋5秒", "[6.25秒]遅れています (OK)"}));
+  const auto& lines = log.lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].kind, LogKind::kPlain);
+  EXPECT_EQ(lines[2].kind, LogKind::kHeader);
+  EXPECT_EQ(lines[3].kind, LogKind::kPlain);
+  const std::vector<StyledText> pieces{
+      {"SystemTime=", kBlueText}, {"1.25", kBlueBold},
+      {" Offset=", kBlueText},    {"＋5秒\r\n", kBlueBold},
+      {"[", kGreenBold},          {"6.25秒", kGreenBold},
+      {"]", kGreenText},          {"遅れています", kPlainBlack},
+      {" (OK)\r\n", kPlainBlack},
+  };
+  EXPECT_EQ(log.pieces(), pieces);
+  // Only the header line is underlined.
+  for (const StyledText& run : log.Runs()) {
+    EXPECT_EQ(run.style.underline, run.text == "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20\r\n") << run.text;
+  }
+
+  ASSERT_EQ(setter.calls().size(), 1u);
+  EXPECT_TRUE(SameTime(setter.calls()[0].corrected, PlusMs(arrival, 6250)));
+  EXPECT_EQ(setter.calls()[0].correctionTicks, 62500000);
+  EXPECT_EQ(end.count(), 1);
+  EXPECT_FALSE(socket.IsOpen());
+  EXPECT_FALSE(replyTimeout.IsArmed());
+}
+
+TEST_F(ReplyEvaluationTest, UserOffsetAndItsSwitch) {
+  struct Case {
+    const char* enabled;
+    const char* offsetSec;
+    std::vector<std::string> entryLines;
+    std::int64_t correctionMs;
+  };
+  const Case cases[] = {
+      {kYes, "-5", {"SystemTime=1.25 Offset=－5秒", "[3.75秒]遅れています (OK)"}, -3750},
+      {kYes, "abc", {"SystemTime=1.25 Offset=±0秒", "[1.25秒]遅れています (OK)"}, 1250},
+      {kYes, "0.5", {"SystemTime=1.25 Offset=＋0.5秒", "[1.75秒]遅れています (OK)"}, 1750},
+      {kNo, "5", {"[1.25秒]遅れています (OK)"}, 1250},
+  };
+  for (const Case& c : cases) {
+    settings.offsetEnabled = c.enabled;
+    settings.offsetSec = c.offsetSec;
+    view.SetStopCaption("接続");
+    const std::size_t start = log.TextLines().size();
+    Connect("ntp.example");
+    const SYSTEMTIME arrival = DeliverReply({.offsetSec = 1.25});
+    std::vector<std::string> lines = log.TextLines();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start) + 4);
+    EXPECT_EQ(lines, c.entryLines) << c.offsetSec;
+    ASSERT_FALSE(setter.calls().empty());
+    EXPECT_TRUE(SameTime(setter.calls().back().corrected, PlusMs(arrival, c.correctionMs))) << c.offsetSec;
+    EXPECT_EQ(setter.calls().back().correctionTicks, c.correctionMs * 10000) << c.offsetSec;
+  }
+}
+
+TEST_F(ReplyEvaluationTest, WithoutOffsetTheBracketIsNotBold) {
+  DeliverReply({.offsetSec = 1.25});
+  const std::vector<StyledText> runs{
+      {"[", kGreenText}, {"1.25秒", kGreenBold}, {"]", kGreenText}, {"遅れています (OK)\r\n", kPlainBlack}};
+  EXPECT_EQ(EntryRuns(), runs);
+}
+
+TEST_F(ReplyEvaluationTest, ToleranceDecidesTheClockSet) {
+  struct Case {
+    double offsetSec;
+    const char* tolerance;
+    const char* entryLine;
+    bool sets;
+  };
+  const Case cases[] = {
+      {0.1, "200", "[0.10秒]遅れています (無視します)", false},
+      {0.2, "200", "[0.20秒]遅れています (OK)", true},
+      {-0.25, "200", "[0.25秒]進んでいます (OK)", true},
+      {-0.1, "200", "[0.10秒]進んでいます (無視します)", false},
+      {0.001, "abc", "[0.001秒]遅れています (OK)", true},
+      {0.0004, "200", "[0.00秒] (無視します)", false},
+      {-0.0004, "0", "[0.00秒] (OK)", true},
+  };
+  for (const Case& c : cases) {
+    settings.toleranceMs = c.tolerance;
+    view.SetStopCaption("接続");
+    const std::size_t setsBefore = setter.calls().size();
+    const int endsBefore = end.count();
+    Connect("ntp.example");
+    DeliverReply({.offsetSec = c.offsetSec});
+    EXPECT_EQ(log.TextLines().back(), c.entryLine) << c.offsetSec;
+    EXPECT_EQ(setter.calls().size(), setsBefore + (c.sets ? 1 : 0)) << c.offsetSec;
+    EXPECT_EQ(end.count(), endsBefore + 1) << c.offsetSec;
+    const StyledText last = log.Runs().back();
+    EXPECT_EQ(last.style, c.sets ? kPlainBlack : kRedText) << c.offsetSec;
+  }
+}
+
+TEST_F(ReplyEvaluationTest, ResponseVerdictAtAllowedResponse) {
+  struct Case {
+    std::int64_t roundTripMs;
+    const char* allowed;
+    const char* responseLine;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {600, "600", "応答時間=0.6秒 (無視します)", false},
+      {599, "600", "応答時間=0.599秒 (OK)", true},
+      {600, "abc", "応答時間=0.6秒 (OK)", true},
+      {601, "600.5", "応答時間=0.601秒 (無視します)", false},
+  };
+  for (const Case& c : cases) {
+    settings.allowedResponse = c.allowed;
+    view.SetStopCaption("接続");
+    const std::size_t setsBefore = setter.calls().size();
+    const int endsBefore = end.count();
+    Connect("ntp.example");
+    DeliverReply({.offsetSec = 1.0, .roundTripMs = c.roundTripMs});
+    const auto& lines = log.lines();
+    EXPECT_EQ(lines.back().text, c.responseLine) << c.roundTripMs << " " << c.allowed;
+    EXPECT_EQ(lines.back().kind, c.accepted ? LogKind::kPlain : LogKind::kError);
+    // A reply judged too slow still gets its entry but never sets the clock.
+    const char* entryLine = c.accepted ? "[1.00秒]遅れています (OK)" : "[1.00秒]遅れています (無視します)";
+    EXPECT_EQ(log.TextLines().back(), entryLine);
+    EXPECT_EQ(setter.calls().size(), setsBefore + (c.accepted ? 1 : 0));
+    EXPECT_EQ(end.count(), endsBefore + 1);
+  }
+}
+
+TEST_F(ReplyEvaluationTest, DatagramSizes) {
+  struct Case {
+    std::size_t size;
+    bool evaluated;
+  };
+  for (const Case c : {Case{47, false}, Case{48, true}, Case{68, true}}) {
+    view.SetStopCaption("接続");
+    const std::size_t linesBefore = log.lines().size();
+    const int endsBefore = end.count();
+    Connect("ntp.example");
+    view.SetStateColor(kBlue);
+    DeliverReply({.size = c.size});
+    EXPECT_FALSE(socket.IsOpen()) << c.size;
+    EXPECT_EQ(view.stateColor(), kRed) << c.size;
+    if (c.evaluated) {
+      EXPECT_EQ(log.lines()[linesBefore + 1].text,
+                "受信ﾊﾟｹｯﾄ数" + std::to_string(c.size) + "byte 192.0.2.1:123");
+      EXPECT_EQ(log.TextLines().back(), "[1.25秒]遅れています (OK)");
+      EXPECT_EQ(end.count(), endsBefore + 1);
+      EXPECT_FALSE(replyTimeout.IsArmed());
+    } else {
+      EXPECT_EQ(log.lines().size(), linesBefore + 1);  // only ">>接続開始>>"
+      EXPECT_EQ(end.count(), endsBefore);
+      EXPECT_EQ(view.stateCaption(), "動作中");
+      EXPECT_TRUE(replyTimeout.IsArmed());  // the wait goes on and ends the exchange
+      ASSERT_TRUE(replyTimeout.Fire());
+      EXPECT_EQ(log.lines().back().text, TimeoutText("ntp.example", 123));
+      EXPECT_EQ(end.count(), endsBefore + 1);
+    }
+  }
+}
+
+TEST_F(ReplyEvaluationTest, FailedReadIsNoReply) {
+  socket.Deliver(FakeUdpTransport::ReadFailure());
+  EXPECT_FALSE(socket.IsOpen());
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(end.count(), 0);
+  EXPECT_TRUE(replyTimeout.IsArmed());
+}
+
+TEST_F(ReplyEvaluationTest, PortErrorFromTheKernelOrAOneByteDatagram) {
+  const Arrival arrivals[] = {FakeUdpTransport::PortUnreachable(),
+                              FakeUdpTransport::Datagram({0x24}, kServerIp, kServerPort)};
+  for (const Arrival& arrival : arrivals) {
+    view.SetStopCaption("接続");
+    const int endsBefore = end.count();
+    Connect("192.0.2.1:1234");
+    socket.Deliver(arrival);
+    EXPECT_EQ(log.lines().back().text, "接続ｴﾗｰ[ﾎﾟｰﾄ？]が発生しました！\r\n ┏ 192.0.2.1\r\n ┗ 1234番ﾎﾟｰﾄ");
+    EXPECT_EQ(log.lines().back().kind, LogKind::kError);
+    EXPECT_FALSE(socket.IsOpen());
+    EXPECT_FALSE(replyTimeout.IsArmed());
+    EXPECT_EQ(end.count(), endsBefore + 1);
+    EXPECT_TRUE(setter.calls().empty());
+  }
+}
+
+TEST_F(ReplyEvaluationTest, HeaderLineOfByte0) {
+  const std::pair<std::uint8_t, const char*> cases[] = {
+      {0x24, "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20"},
+      {0xE4, "LI=3 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20"},
+      {0x1C, "LI=0 Ver=3 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20"},
+  };
+  for (const auto& [flags, header] : cases) {
+    view.SetStopCaption("接続");
+    const std::size_t linesBefore = log.lines().size();
+    Connect("ntp.example");
+    DeliverReply({.flags = flags});
+    ASSERT_GT(log.lines().size(), linesBefore + 2);
+    EXPECT_EQ(log.lines()[linesBefore + 2].text, header);
+    EXPECT_EQ(log.lines()[linesBefore + 2].kind, LogKind::kHeader);
+  }
+  view.SetStopCaption("接続");
+  Connect("ntp.example");
+  DeliverReply({.precision = 0});
+  EXPECT_EQ(log.lines()[log.lines().size() - 2].text, "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-256");
+}
+
+TEST_F(ReplyEvaluationTest, RefusedRepliesLeaveTheClockAlone) {
+  struct Case {
+    const char* line;
+    std::function<void(std::vector<std::uint8_t>&)> spoil;
+  };
+  const Case cases[] = {
+      {"無効な応答です。(発信時刻が要求と一致しません)",
+       [](auto& r) { r[NtpField::kOriginateTimestamp + 7] ^= 1; }},
+      {"無効な応答です。(KoD: DENY)",
+       [](auto& r) {
+         r[1] = 0;
+         r[12] = 'D', r[13] = 'E', r[14] = 'N', r[15] = 'Y';
+       }},
+      {"無効な応答です。(KoD: \\x00\\x00\\x00\\x00)", [](auto& r) { r[1] = 0; }},
+      {"無効な応答です。(ﾓｰﾄﾞ=3)", [](auto& r) { r[0] = 0x23; }},
+      {"無効な応答です。(サーバが同期していません)", [](auto& r) { r[0] = 0xE4; }},
+      {"無効な応答です。(送信時刻が0です)",
+       [](auto& r) { std::fill_n(r.begin() + NtpField::kTransmitTimestamp, 8, 0); }},
+      // Every check failing at once: the first in order wins.
+      {"無効な応答です。(発信時刻が要求と一致しません)",
+       [](auto& r) {
+         r[NtpField::kOriginateTimestamp] ^= 1;
+         r[0] = 0xE3;
+         r[1] = 0;
+         std::fill_n(r.begin() + NtpField::kTransmitTimestamp, 8, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    view.SetStopCaption("接続");
+    const std::size_t linesBefore = log.lines().size();
+    const int endsBefore = end.count();
+    Connect("ntp.example");
+    std::vector<std::uint8_t> reply = ReplyBytes({});
+    c.spoil(reply);
+    DeliverBytes(reply);
+    const auto& lines = log.lines();
+    ASSERT_EQ(lines.size(), linesBefore + 4) << c.line;
+    EXPECT_EQ(lines[linesBefore + 1].text.rfind("受信ﾊﾟｹｯﾄ数48byte", 0), 0u);
+    EXPECT_EQ(lines[linesBefore + 2].kind, LogKind::kHeader);
+    EXPECT_EQ(lines[linesBefore + 3].text, c.line);
+    EXPECT_EQ(lines[linesBefore + 3].kind, LogKind::kError);
+    EXPECT_EQ(log.pieces().size(), 0u) << c.line;  // no entry
+    EXPECT_TRUE(setter.calls().empty()) << c.line;
+    EXPECT_EQ(end.count(), endsBefore + 1) << c.line;
+  }
+}
+
+TEST_F(ReplyEvaluationTest, TimeoutEndsTheExchangeOnce) {
+  settings.allowedResponse = "7000";
+  view.SetStopCaption("接続");
+  Connect("ntp.example");
+  EXPECT_EQ(replyTimeout.IntervalMs(), 7000);
+  const std::vector<std::uint8_t> reply = ReplyBytes({});
+  const std::size_t linesBefore = log.lines().size();
+
+  ASSERT_TRUE(replyTimeout.Fire());
+  EXPECT_FALSE(replyTimeout.IsArmed());
+  EXPECT_FALSE(socket.IsOpen());
+  ASSERT_EQ(log.lines().size(), linesBefore + 1);
+  EXPECT_EQ(log.lines().back().text, "接続ｴﾗｰ[ﾀｲﾑｱｳﾄ]が発生しました！\r\n ┏ ntp.example\r\n ┗ 123番ﾎﾟｰﾄ");
+  EXPECT_EQ(log.lines().back().kind, LogKind::kError);
+  EXPECT_EQ(view.stateCaption(), "停止中");
+  EXPECT_EQ(view.stateColor(), kRed);
+  EXPECT_EQ(view.stopCaption(), "接続");
+  EXPECT_EQ(end.count(), 1);
+
+  DeliverBytes(reply);
+  EXPECT_FALSE(replyTimeout.Fire());
+  EXPECT_EQ(log.lines().size(), linesBefore + 1);
+  EXPECT_TRUE(setter.calls().empty());
+  EXPECT_EQ(end.count(), 1);
+}
+
+TEST_F(ReplyEvaluationTest, RefusedSetIsReportedWithItsReason) {
+  setter.RefuseWith("時刻を変更する権限がありません");
+  DeliverReply();
+  const std::vector<std::string> lines = log.TextLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "[1.25秒]遅れています (時刻を設定できません)");
+  EXPECT_EQ(lines.back(), "理由: 時刻を変更する権限がありません");
+  EXPECT_EQ(log.lines().back().kind, LogKind::kError);
+  EXPECT_EQ(log.pieces().back(), (StyledText{" (時刻を設定できません)\r\n", kRedText}));
+  EXPECT_EQ(setter.calls().size(), 1u);
+  EXPECT_EQ(end.count(), 1);
+}
+
+// Notes how much of the log existed when the clock was asked to change.
+class LogWatchingSetter : public RecordingClockSetter {
+ public:
+  explicit LogWatchingSetter(const RecordingActivityLog& log) : log_(log) {}
+  void Request(const SYSTEMTIME& corrected, std::int64_t ticks, Completion done) override {
+    linesAtRequest.push_back(log_.lines().size());
+    RecordingClockSetter::Request(corrected, ticks, std::move(done));
+  }
+  std::vector<std::size_t> linesAtRequest;
+
+ private:
+  const RecordingActivityLog& log_;
+};
+
+TEST_F(ReplyEvaluationTest, ClockIsAskedBeforeAnyLineOfTheReplyIsDrawn) {
+  LogWatchingSetter watching(log);
+  SyncEngine watched(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer, replyTimeout, socket,
+                                      resolver, clock, watching});
+  view.SetStopCaption("接続");
+  view.SetServerEditText("ntp.example");
+  watched.ConnectAction();
+  const std::size_t linesAtSend = log.lines().size();
+  DeliverReply();
+  EXPECT_EQ(watching.linesAtRequest, std::vector<std::size_t>{linesAtSend});
+  EXPECT_EQ(log.TextLines().back(), "[1.25秒]遅れています (OK)");
+}
+
+TEST_F(ReplyEvaluationTest, DeferredAnswerWritesTheEntryWholeWhenItComes) {
+  setter.DeferAnswers(true);
+  DeliverReply();
+  EXPECT_EQ(log.lines().back().text, "応答時間=0.5秒 (OK)");
+  EXPECT_TRUE(log.pieces().empty());
+  EXPECT_EQ(end.count(), 0);
+
+  log.WriteLog("1分後に調整します - x", LogKind::kNotice);  // a line from elsewhere meanwhile
+  ASSERT_TRUE(setter.Answer());
+  const auto& events = log.events();
+  ASSERT_GE(events.size(), 5u);
+  EXPECT_EQ(events[events.size() - 5].text, "[");
+  for (std::size_t i = events.size() - 5; i < events.size(); ++i) EXPECT_FALSE(events[i].isLine) << i;
+  EXPECT_EQ(log.TextLines().back(), "[1.25秒]遅れています (OK)");
+  EXPECT_EQ(end.count(), 1);
+}
+
+// Keeps the completion of a cancelled request, to deliver it late anyway.
+class LateAnsweringSetter : public ClockSetter {
+ public:
+  void Request(const SYSTEMTIME&, std::int64_t, Completion done) override { held = std::move(done); }
+  void CancelPending() override { ++cancels; }
+  Completion held;
+  int cancels = 0;
+};
+
+TEST_F(ReplyEvaluationTest, AnswerAfterCancelShutdownOrDestructionIsIgnored) {
+  const std::function<void(SyncEngine&)> abandon[] = {
+      [](SyncEngine& e) { e.ConnectAction(); },  // lblStop shows "切断": cancel
+      [](SyncEngine& e) { e.Shutdown(); },
+  };
+  for (const auto& leave : abandon) {
+    LateAnsweringSetter late;
+    auto owned = std::make_unique<SyncEngine>(SyncDependencies{
+        settings, view, log, end, minuteTimer, exitTimer, replyTimeout, socket, resolver, clock, late});
+    view.SetStopCaption("接続");
+    view.SetServerEditText("ntp.example");
+    owned->ConnectAction();
+    DeliverReply();
+    ASSERT_TRUE(late.held);
+    const std::string textBefore = log.text();
+    leave(*owned);
+    EXPECT_EQ(late.cancels, 1);
+    late.held({true, ""});
+    EXPECT_EQ(log.text(), textBefore);
+    EXPECT_EQ(end.count(), 0);
+  }
+  LateAnsweringSetter late;
+  auto owned = std::make_unique<SyncEngine>(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer,
+                                                             replyTimeout, socket, resolver, clock, late});
+  view.SetStopCaption("接続");
+  owned->ConnectAction();
+  DeliverReply();
+  const std::string textBefore = log.text();
+  owned.reset();
+  EXPECT_EQ(late.cancels, 1);
+  late.held({true, ""});
+  EXPECT_EQ(log.text(), textBefore);
+  EXPECT_EQ(end.count(), 0);
+}
+
+TEST_F(ReplyEvaluationTest, ConnectWhileTheSetIsPendingAbandonsIt) {
+  setter.DeferAnswers(true);
+  DeliverReply();
+  ASSERT_TRUE(setter.HasPending());
+  view.SetStopCaption("接続");  // as the resident check box leaves it
+  Connect("ntp.example");
+  EXPECT_EQ(setter.cancels(), 1);
+  EXPECT_FALSE(setter.Answer());
+  EXPECT_EQ(log.lines().back().text, ">>接続開始>>");
+  EXPECT_TRUE(log.pieces().empty());
+  DeliverReply();
+  ASSERT_TRUE(setter.Answer());
+  EXPECT_EQ(log.TextLines().back(), "[1.25秒]遅れています (OK)");
+  EXPECT_EQ(end.count(), 1);
+}
+
+TEST_F(ReplyEvaluationTest, SecondDatagramOfAnExchangeIsNotRead) {
+  const std::vector<std::uint8_t> reply = ReplyBytes({});
+  DeliverBytes(reply);
+  const std::string textBefore = log.text();
+  DeliverBytes(reply);
+  EXPECT_EQ(log.text(), textBefore);
+  EXPECT_EQ(setter.calls().size(), 1u);
+  EXPECT_EQ(end.count(), 1);
+}
+
+}  // namespace
+}  // namespace tokeiro::testing

@@ -1,0 +1,309 @@
+#include "ui/log_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "log_test_support.h"
+#include "ui/activity_log_model.h"
+#include "ui/clipboard_qt.h"
+
+namespace tokeiro {
+namespace {
+
+using testing::kPlainStyle;
+using testing::kRedStyle;
+using testing::RecordingClipboard;
+
+// The application object lives from the first test that needs it to the end
+// of the run, and goes before the library's own statics.
+std::unique_ptr<QApplication> application;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "tokeiro_log_tests";
+  static char* argv[] = {name, nullptr};
+  if (!application) application = std::make_unique<QApplication>(argc, argv);
+  return *application;
+}
+
+class ApplicationEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { application.reset(); }
+};
+[[maybe_unused]] ::testing::Environment* const kApplicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+LogStyle StyleOf(const QTextCharFormat& format) {
+  const QColor color = format.foreground().color();
+  return LogStyle{static_cast<BgrColor>(color.red() | (color.green() << 8) | (color.blue() << 16)),
+                  format.fontWeight() >= QFont::Bold, format.fontUnderline()};
+}
+
+// One block for each line, each character shown with its model style; a CR or
+// LF on its own shows as a line separator inside its block.
+void ExpectViewShowsModel(const LogView& view, const ActivityLogModel& log) {
+  const QTextDocument& document = *view.document();
+  ASSERT_EQ(document.blockCount(), log.LineCount());
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const std::int64_t line = block.blockNumber();
+    const std::int64_t start = log.LineStart(line);
+    const std::int64_t end = line + 1 < log.LineCount() ? log.LineStart(line + 1) - 2 : log.Length();
+    ASSERT_EQ(block.length() - 1, end - start) << "line " << line;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const QString text = fragment.text();
+      for (int k = 0; k < text.size(); ++k) {
+        const std::int64_t position = start + (fragment.position() - block.position()) + k;
+        const char16_t unit = log.CharAt(position);
+        const char16_t shown = unit == u'\r' || unit == u'\n' ? 0x2028 : unit;
+        ASSERT_EQ(text.at(k).unicode(), shown) << "position " << position;
+        ASSERT_EQ(StyleOf(fragment.charFormat()), log.StyleAt(position)) << "position " << position;
+      }
+    }
+  }
+}
+
+void ExpectPlainTextIsModelText(const LogView& view, const ActivityLogModel& log) {
+  EXPECT_EQ(view.document()->toPlainText(), QString::fromStdString(log.Text()).replace("\r\n", "\n"));
+}
+
+void SendKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(&widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(&widget, &release);
+}
+
+void WriteCorrectionEntry(ActivityLogModel& log) {
+  log.MoveCaretToEnd();
+  log.SetSelColor(kBlue);
+  log.InsertText("SystemTime=");
+  log.SetSelBold(true);
+  log.InsertText("1.25");
+  log.SetSelBold(false);
+  log.InsertText(" Offset=");
+  log.SetSelBold(true);
+  log.InsertText("＋5秒\r\n");
+  log.SetSelColor(kCorrectionGreen);
+  log.InsertText("[");
+  log.SetSelBold(true);
+  log.InsertText("6.25秒");
+  log.SetSelBold(false);
+  log.InsertText("]");
+  log.SetSelColor(kBlack);
+  log.InsertText("遅れています");
+  log.InsertText(" (OK)\r\n");
+  log.MoveCaretToEnd();
+}
+
+class LogViewTest : public ::testing::Test {
+ protected:
+  QApplication& app = App();
+  RecordingClipboard clipboard;
+  ActivityLogModel log{clipboard};
+  LogView view{log};
+};
+
+TEST_F(LogViewTest, ShowsKindsAndStyledPiecesAsTheModelHoldsThem) {
+  log.WriteLog("LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20", LogKind::kHeader);
+  log.WriteLog("応答時間=0.5秒 (OK)", LogKind::kPlain);
+  WriteCorrectionEntry(log);
+  log.WriteLog("自動的に5秒後に終了します。\r\n次の行", LogKind::kNotice);
+  log.WriteLog("通信エラー発生しました。", LogKind::kError);
+
+  ExpectViewShowsModel(view, log);
+  ExpectPlainTextIsModelText(view, log);
+  const QTextBlock entry = view.document()->findBlockByNumber(2);
+  ASSERT_EQ(entry.text(), QStringLiteral("SystemTime=1.25 Offset=＋5秒"));
+  QTextCursor cursor(entry);
+  cursor.setPosition(entry.position() + 12);  // after "SystemTime=1"
+  EXPECT_EQ(StyleOf(cursor.charFormat()), (LogStyle{kBlue, true, false}));
+  cursor.setPosition(entry.position() + 1);
+  EXPECT_EQ(StyleOf(cursor.charFormat()), (LogStyle{kBlue, false, false}));
+  EXPECT_EQ(view.font().pointSizeF(), 11.25);
+  EXPECT_EQ(view.lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+TEST(LogView, FollowsEditsThatMakeOrBreakCrLfAnywhere) {
+  App();
+  const struct {
+    const char* name;
+    std::function<void(ActivityLogModel&)> edit;
+  } cases[] = {
+      {"CR then LF in the next piece",
+       [](ActivityLogModel& log) {
+         log.WriteLog("a", LogKind::kError);
+         log.InsertText("b\r");
+         log.SetSelColor(kBlue);
+         log.InsertText("\nc");
+       }},
+      {"LF removed behind a CR",
+       [](ActivityLogModel& log) {
+         log.WriteLog("ab", LogKind::kNotice);
+         log.SetSelStart(3);
+         log.SetSelLength(1);
+         log.SetSelText("");
+         log.InsertText("x");
+       }},
+      {"CR LF split in the middle",
+       [](ActivityLogModel& log) {
+         log.WriteLog("ab", LogKind::kPlain);
+         log.WriteLog("cd", LogKind::kError);
+         log.SetSelStart(3);
+         log.SetSelText("x");
+       }},
+      {"lines joined in the middle",
+       [](ActivityLogModel& log) {
+         log.WriteLog("ab", LogKind::kPlain);
+         log.WriteLog("cd", LogKind::kHeader);
+         log.SetSelStart(2);
+         log.SetSelLength(2);
+         log.SetSelText("");
+       }},
+      {"front of the only line",
+       [](ActivityLogModel& log) {
+         log.InsertText("a\rb\nc");
+         log.SetSelStart(0);
+         log.SetSelLength(2);
+         log.SetSelText("");
+       }},
+      {"selection restyled",
+       [](ActivityLogModel& log) {
+         log.WriteLog("abc", LogKind::kPlain);
+         log.SetSelStart(1);
+         log.SetSelLength(1);
+         log.SetSelBold(true);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingClipboard clipboard;
+    ActivityLogModel log(clipboard);
+    LogView view(log);
+    c.edit(log);
+    ExpectViewShowsModel(view, log);
+  }
+}
+
+TEST_F(LogViewTest, FollowsTheTrimsOfAFullLog) {
+  for (int i = 0; i < 5999; ++i) log.WriteLog("line " + std::to_string(i), LogKind::kPlain);
+  ASSERT_EQ(view.document()->blockCount(), 6000);
+
+  log.WriteLog("new", LogKind::kError);
+  log.WriteLog("a\r\nb\r\nc", LogKind::kHeader);
+  WriteCorrectionEntry(log);
+  log.SetSelColor(kRed);
+  log.InsertText("[");
+  log.InsertText("\r\n");
+  log.InsertText("x");
+
+  EXPECT_EQ(view.document()->firstBlock().text(), QStringLiteral("line 7"));
+  EXPECT_EQ(view.document()->blockCount(), 6000);
+  ExpectViewShowsModel(view, log);
+  ExpectPlainTextIsModelText(view, log);
+  EXPECT_EQ(view.textCursor().position(), view.document()->characterCount() - 1);
+}
+
+TEST_F(LogViewTest, ScrollsToTheEndAfterEachLine) {
+  view.resize(400, 150);
+  view.show();
+  for (int i = 0; i < 100; ++i) log.WriteLog("line " + std::to_string(i), LogKind::kPlain);
+  QApplication::processEvents();
+  EXPECT_GT(view.verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+}
+
+// Ctrl+A and Ctrl+C reach the real clipboard; afterwards it holds plain text only.
+class LogViewClipboardTest : public ::testing::Test {
+ protected:
+  LogViewClipboardTest() {
+    auto* rich = new QMimeData;
+    rich->setHtml(QStringLiteral("<b>old</b>"));
+    rich->setText(QStringLiteral("old"));
+    QGuiApplication::clipboard()->setMimeData(rich);
+  }
+  static QStringList Formats() { return QGuiApplication::clipboard()->mimeData()->formats(); }
+  static QString ClipboardText() { return QGuiApplication::clipboard()->text(); }
+
+  QApplication& app = App();
+  QtClipboard clipboard;
+  ActivityLogModel log{clipboard};
+  LogView view{log};
+};
+
+TEST_F(LogViewClipboardTest, CtrlCInAnEmptyLogLeavesTheEmptyText) {
+  SendKey(view, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+  EXPECT_EQ(log.SelLength(), 0);
+  SendKey(view, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+  EXPECT_EQ(Formats(), QStringList{QStringLiteral("text/plain")});
+  EXPECT_EQ(ClipboardText(), QString());
+}
+
+TEST_F(LogViewClipboardTest, CtrlACtrlCCopiesTheWholeLogWithCrLf) {
+  log.WriteLog("err", LogKind::kError);
+  log.WriteLog("LI=0", LogKind::kHeader);
+  SendKey(view, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+  EXPECT_EQ(log.SelStart(), 0);
+  EXPECT_EQ(log.SelLength(), log.Length());
+  EXPECT_EQ(view.textCursor().selectionStart(), 0);
+  EXPECT_EQ(view.textCursor().selectionEnd(), view.document()->characterCount() - 1);
+
+  SendKey(view, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+  EXPECT_EQ(Formats(), QStringList{QStringLiteral("text/plain")});
+  EXPECT_EQ(ClipboardText(), QStringLiteral("err\r\nLI=0\r\n"));
+}
+
+TEST_F(LogViewClipboardTest, TheViewsSelectionIsWhatIsCopied) {
+  log.WriteLog("first", LogKind::kError);
+  log.WriteLog("second", LogKind::kPlain);
+  log.WriteLog("third", LogKind::kNotice);
+  // As a mouse drag from "rst" to "th" would select, backwards.
+  QTextCursor drag(view.document());
+  drag.setPosition(view.document()->findBlockByNumber(2).position() + 2);
+  drag.setPosition(2, QTextCursor::KeepAnchor);
+  view.setTextCursor(drag);
+  EXPECT_EQ(log.SelStart(), 2);
+  EXPECT_EQ(log.SelText(), "rst\r\nsecond\r\nth");
+
+  SendKey(view, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+  EXPECT_EQ(Formats(), QStringList{QStringLiteral("text/plain")});
+  EXPECT_EQ(ClipboardText(), QStringLiteral("rst\r\nsecond\r\nth"));
+
+  // The view's own copy, as from its context menu, is plain text as well.
+  QGuiApplication::clipboard()->clear();
+  view.copy();
+  EXPECT_EQ(Formats(), QStringList{QStringLiteral("text/plain")});
+  EXPECT_EQ(ClipboardText(), QStringLiteral("rst\r\nsecond\r\nth"));
+
+  // The next line places the caret at the end again.
+  log.WriteLog("fourth", LogKind::kPlain);
+  EXPECT_FALSE(view.textCursor().hasSelection());
+  EXPECT_EQ(view.textCursor().position(), view.document()->characterCount() - 1);
+}
+
+TEST(LogView, OutlivesItsModel) {
+  App();
+  RecordingClipboard clipboard;
+  auto log = std::make_unique<ActivityLogModel>(clipboard);
+  LogView view(*log);
+  log->WriteLog("abc", LogKind::kPlain);
+  log.reset();
+  SendKey(view, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+  SendKey(view, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+  EXPECT_TRUE(clipboard.calls.empty());
+  EXPECT_EQ(view.document()->toPlainText(), QStringLiteral("abc\n"));
+}
+
+}  // namespace
+}  // namespace tokeiro

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "fake_host_resolver.h"
+#include "fake_timer.h"
+#include "fake_udp_transport.h"
+#include "fake_utc_clock.h"
+#include "recording_clock_setter.h"
+#include "settings/dialog_fakes.h"
+#include "settings/fixed_addresses.h"
+#include "settings/frm_set.h"
+#include "settings/label_button.h"
+#include "settings/settings_store.h"
+#include "settings/twips.h"
+#include "ui/activity_log_model.h"
+#include "ui/log_test_support.h"
+#include "ui/main_window.h"
+#include "ui/notification_area.h"
+#include "ui/schedule_fakes.h"
+#include "ui/web_links.h"
+
+namespace tokeiro {
+namespace {
+
+using testing::FakeHostResolver;
+using testing::FakeTimer;
+using testing::FakeUdpTransport;
+using testing::FakeUtcClock;
+using testing::RecordingClockSetter;
+
+class RecordingUrlOpener : public UrlOpener {
+ public:
+  void Open(const std::string& address) override { opened.push_back(address); }
+  std::vector<std::string> opened;
+};
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tokeiro-window-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    window_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::filesystem::path SettingsFile() const { return dir_ / kSettingsFileName; }
+  void Seed(const std::string& key, const std::string& value) {
+    WriteIniValue("Client", key, value, SettingsFile());
+  }
+  void SeedServers(const std::string& text) {
+    std::ofstream(dir_ / kServerListFileName, std::ios::binary) << text;
+  }
+
+  void Start() {
+    window_ = std::make_unique<frmMain>(
+        settings_, MainWindowServices{dir_, clock_, setter_, resolver_, socket_, minuteTimer_, exitTimer_,
+                                      replyTimeout_, dueTime_, urls_, boxes_, clipboard_});
+    window_->Load();
+  }
+
+  template <typename T>
+  T* Child(const char* name) const {
+    return window_->findChild<T*>(QString::fromLatin1(name));
+  }
+  std::string LogText() { return window_->logModel().Text(); }
+
+  std::filesystem::path dir_;
+  ClientSettings settings_;
+  FakeUtcClock clock_;
+  RecordingClockSetter setter_;
+  FakeHostResolver resolver_;
+  FakeUdpTransport socket_;
+  FakeTimer minuteTimer_;
+  FakeTimer exitTimer_;
+  FakeTimer replyTimeout_;
+  schedule_test::FakeDueTime dueTime_;
+  RecordingUrlOpener urls_;
+  testing::RecordingInformationBox boxes_;
+  testing::RecordingClipboard clipboard_;
+  std::unique_ptr<frmMain> window_;
+};
+
+TEST_F(MainWindowTest, FirstRunCreatesBothFilesOpensTheDialogAndPlacesTheWindowTopLeft) {
+  Start();
+  EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
+  EXPECT_EQ(ReadBytes(dir_ / kServerListFileName),
+            std::string(kDefaultServers[0]) + "\r\n" + kDefaultServers[1] + "\r\n" + kDefaultServers[2]);
+  ASSERT_NE(window_->findChild<FrmSet*>(), nullptr);
+  EXPECT_TRUE(window_->findChild<FrmSet*>()->isVisible());
+  EXPECT_EQ(window_->pos(), QPoint(0, 0));
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tokeiro - v1.00β版"));
+  EXPECT_EQ(Child<QComboBox>("cboServer")->currentText().toStdString(), kDefaultServers[0]);
+  EXPECT_EQ(Child<QLabel>("lblState")->text(), QStringLiteral("停止中"));
+  EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(MainWindowTest, ControlsStandWhereTheTwipsPlaceThemAt96Dpi) {
+  Seed("常駐", "しない");  // not a first run: no dialog in the way
+  Start();
+  const double tpp = TwipsPerPixel(window_.get());
+  if (std::abs(tpp - 15.0) > 1e-9) GTEST_SKIP() << "screen is not 96 dpi";
+  struct Expected {
+    const char* name;
+    QRect twips;
+  };
+  const Expected controls[] = {
+      {"cboServer", {3180, 30, 3960, 360}}, {"chkAlways", {90, 465, 1245, 315}},
+      {"chkOffset", {1470, 465, 1665, 315}}, {"lblStop", {4380, 465, 1245, 315}},
+      {"lblSet", {5730, 465, 615, 315}},     {"lblEnd", {6450, 465, 615, 315}},
+      {"txtLog", {90, 885, 7035, 2985}},
+  };
+  for (const Expected& c : controls) {
+    const QRect actual = Child<QWidget>(c.name)->geometry();
+    const QRect wanted(c.twips.x() / 15.0 + 0.5, c.twips.y() / 15.0 + 0.5, c.twips.width() / 15.0 + 0.5,
+                       c.twips.height() / 15.0 + 0.5);
+    EXPECT_LE(std::abs(actual.x() - wanted.x()), 1) << c.name;
+    EXPECT_LE(std::abs(actual.y() - wanted.y()), 1) << c.name;
+    EXPECT_LE(std::abs(actual.width() - wanted.width()), 1) << c.name;
+    EXPECT_LE(std::abs(actual.height() - wanted.height()), 1) << c.name;
+  }
+  EXPECT_EQ(window_->centralWidget()->size(), QSize(481, 273));  // 7215 x 4095 twips
+  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());     // a fixed border
+  EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(Child<QComboBox>("cboServer")->toolTip(),
+            QStringLiteral("NTPサーバのURL/IPアドレス。\":\"の後にポート番号の指定も可能です。"));
+  EXPECT_TRUE(Child<QPushButton>("chkAlways")->isCheckable());
+  EXPECT_TRUE(Child<QLabel>("lblState")->font().bold());
+}
+
+TEST_F(MainWindowTest, MenusStandInOrderWithTheWebLinksAtTheRightAndTheIconMenuHidden) {
+  Seed("常駐", "しない");
+  Start();
+  const QList<QAction*> bar = window_->menuBar()->actions();
+  ASSERT_EQ(bar.size(), 1);
+  EXPECT_EQ(bar[0]->text(), QStringLiteral("ﾀｽｸﾄﾚｲへ"));
+
+  auto* right = qobject_cast<QMenuBar*>(window_->menuBar()->cornerWidget(Qt::TopRightCorner));
+  ASSERT_NE(right, nullptr);
+  ASSERT_EQ(right->actions().size(), 1);
+  QMenu* site = right->actions()[0]->menu();
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->title(), QStringLiteral("WEB(´∀｀)"));
+  const QList<QAction*> siteEntries = site->actions();
+  ASSERT_EQ(siteEntries.size(), 3);
+  ASSERT_NE(siteEntries[0]->menu(), nullptr);
+  EXPECT_EQ(siteEntries[0]->menu()->actions().size(), 3);
+  EXPECT_TRUE(siteEntries[1]->isSeparator());
+  ASSERT_NE(siteEntries[2]->menu(), nullptr);
+  EXPECT_EQ(siteEntries[2]->menu()->actions().size(), 2);
+
+  QStringList iconMenu;
+  for (QAction* action : window_->notificationMenu()->actions()) iconMenu << action->text();
+  EXPECT_EQ(iconMenu, (QStringList{QStringLiteral("ホームページ"), QString(), QStringLiteral("表示"),
+                                   QStringLiteral("設定"), QString(), QStringLiteral("終了")}));
+
+  Child<QAction>("mnuLinkA_0")->trigger();
+  Child<QAction>("mnuLinkB_1")->trigger();
+  EXPECT_EQ(urls_.opened, (std::vector<std::string>{settings_.homePageAddr,
+                                                    WebLinkAddress(settings_, WebLinkGroup::kFriend, 1)}));
+}
+
+TEST_F(MainWindowTest, ResidentAtStartupWaitsSilently) {
+  Seed("常駐", "する");
+  Seed("オフセット有効", "する");
+  Start();
+  EXPECT_TRUE(Child<QPushButton>("chkAlways")->isChecked());
+  EXPECT_TRUE(Child<QPushButton>("chkOffset")->isChecked());
+  EXPECT_EQ(Child<QLabel>("lblState")->text(), QStringLiteral("待機中"));
+  EXPECT_TRUE(minuteTimer_.IsArmed());
+  EXPECT_EQ(minuteTimer_.IntervalMs(), 60000);
+  EXPECT_EQ(window_->residentState().minutesLeft, 10);
+  EXPECT_EQ(LogText(), "");  // no schedule line while starting
+  EXPECT_TRUE(window_->residentState().formReady);
+  EXPECT_EQ(window_->findChild<FrmSet*>(), nullptr);
+}
+
+TEST_F(MainWindowTest, ConnectAtStartupSendsToTheFirstServerAtOnce) {
+  Seed("起動時", "する");
+  Seed("常駐", "する");
+  SeedServers("127.0.0.1:12345\r\n127.0.0.1:23456");
+  Start();
+  ASSERT_EQ(socket_.opens().size(), 1u);
+  EXPECT_EQ(socket_.opens()[0].server, 0x7F000001u);
+  EXPECT_EQ(socket_.opens()[0].port, 12345);
+  ASSERT_EQ(socket_.sent().size(), 1u);
+  EXPECT_EQ(socket_.sent()[0].size(), 48u);
+  EXPECT_EQ(Child<QLabel>("lblStop")->text(), QStringLiteral("切断"));
+  EXPECT_EQ(Child<QLabel>("lblState")->text(), QStringLiteral("動作中"));
+  EXPECT_FALSE(minuteTimer_.IsArmed());  // the countdown of the stored setting was stopped
+  EXPECT_EQ(LogText(), ">>接続開始>>\r\n");
+}
+
+TEST_F(MainWindowTest, ClosingSavesThePositionAndKeepsWhatTheProgramDoesNotKnow) {
+  Seed("常駐", "しない");
+  {
+    std::ofstream out(SettingsFile(), std::ios::binary | std::ios::app);
+    out << "; a comment\r\n[Other]\r\nkey=value\r\n";
+  }
+  Start();
+  window_->move(150, 75);
+  window_->close();
+  const std::string bytes = ReadBytes(SettingsFile());
+  EXPECT_NE(bytes.find("; a comment\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("[Other]\r\nkey=value\r\n"), std::string::npos);
+  EXPECT_EQ(ReadIniValue("Client", "縦位置", "", SettingsFile()), "1125");
+  EXPECT_EQ(ReadIniValue("Client", "横位置", "", SettingsFile()), "2250");
+}
+
+TEST_F(MainWindowTest, AFailedExchangeWithoutResidentModeClosesTheWindowFiveSecondsLater) {
+  Seed("常駐", "しない");
+  SeedServers("127.0.0.1:");  // no port: the request fails
+  Start();
+  Child<LabelButton>("lblStop")->Clicked();
+  EXPECT_TRUE(exitTimer_.IsArmed());
+  EXPECT_EQ(exitTimer_.IntervalMs(), 5000);
+  EXPECT_EQ(Child<QLabel>("lblState")->text(), QStringLiteral("停止中"));
+  ASSERT_TRUE(exitTimer_.Fire());
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(ReadIniValue("Client", "常駐", "", SettingsFile()), "しない");
+}
+
+TEST_F(MainWindowTest, TheSettingsCommandCancelsAPendingExitAndShowsTheDialog) {
+  Seed("常駐", "しない");
+  SeedServers("127.0.0.1:");
+  Start();
+  Child<LabelButton>("lblStop")->Clicked();
+  ASSERT_TRUE(exitTimer_.IsArmed());
+  Child<LabelButton>("lblSet")->Clicked();
+  EXPECT_FALSE(exitTimer_.IsArmed());
+  ASSERT_NE(window_->findChild<FrmSet*>(), nullptr);
+  EXPECT_TRUE(window_->findChild<FrmSet*>()->isVisible());
+}
+
+TEST_F(MainWindowTest, TheDialogsPushRunsTheResidentHandlingOnlyOnAChange) {
+  Seed("常駐", "しない");
+  Start();
+  window_->SetChkAlways(false);
+  EXPECT_EQ(LogText(), "");
+  window_->SetChkAlways(true);
+  EXPECT_EQ(LogText(), "10分後に調整します - 10min\r\n");
+  EXPECT_TRUE(minuteTimer_.IsArmed());
+  window_->ReplaceCboServerItems({"b.example", "a.example"});
+  auto* combo = Child<QComboBox>("cboServer");
+  EXPECT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->currentText(), QStringLiteral("b.example"));
+}
+
+TEST_F(MainWindowTest, WithoutANotificationAreaHidingMinimisesAndSaysSoOnce) {
+  Seed("常駐", "しない");
+  Start();
+  ASSERT_FALSE(window_->notificationArea().Available());  // offscreen has none
+  window_->HideToNotificationArea();
+  window_->RestoreFromNotificationArea();
+  window_->HideToNotificationArea();
+  EXPECT_EQ(LogText(), "通知領域が利用できないため、タスクバーに最小化します。\r\n");
+  EXPECT_FALSE(window_->notificationArea().IsShown());
+}
+
+}  // namespace
+}  // namespace tokeiro
+
+// The application must outlive every window and go before Qt's own statics.
+int main(int argc, char** argv) {
+  // Listing the tests at build time happens without a display too.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

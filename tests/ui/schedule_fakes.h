@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fake_sync_view.h"
+#include "fake_timer.h"
+#include "recording_activity_log.h"
+#include "settings/client_settings.h"
+#include "ui/due_time.h"
+#include "ui/resident_state.h"
+#include "ui/schedule_step.h"
+
+namespace tokeiro::schedule_test {
+
+// Answers "<minutes>min" and remembers what it was asked.
+class FakeDueTime : public DueTimeSource {
+ public:
+  std::string DueTimeAfterMinutes(std::int32_t minutes) override {
+    requested.push_back(minutes);
+    return std::to_string(minutes) + "min";
+  }
+  std::vector<std::int32_t> requested;
+};
+
+// Everything the schedule step and the resident handlers work on, as it
+// stands while an exchange is pending in resident mode.
+struct ScheduleRig {
+  ScheduleRig() {
+    settings.resident = kYes;
+    settings.adjustInterval = "10";
+    settings.offsetEnabled = kNo;
+    state.formReady = true;
+    view.SetStopCaption(kDisconnectCaption);
+    view.SetStateCaption(kWorkingCaption);
+    view.SetStateColor(kBlue);
+  }
+  ScheduleDependencies deps() { return {settings, log, view, minuteTimer, exitTimer, state, dueTime}; }
+
+  ClientSettings settings;
+  testing::RecordingActivityLog log;
+  testing::FakeSyncView view;
+  testing::FakeTimer minuteTimer;  // tmrTimer
+  testing::FakeTimer exitTimer;    // tmrEnd
+  ResidentState state;
+  FakeDueTime dueTime;
+};
+
+}  // namespace tokeiro::schedule_test
