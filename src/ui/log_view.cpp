@@ -131,9 +131,13 @@ void LogView::OnFrontRemoved(std::int64_t lines, std::int64_t chars) {
     const QTextBlock first = document()->findBlockByNumber(static_cast<int>(lines));
     end = first.isValid() ? first.position() : document()->characterCount() - 1;
   }
-  // One edit, drawn once: the log need not be hidden meanwhile.
   cursor.setPosition(end, QTextCursor::KeepAnchor);
+  // Lines above the visible ones go: nothing on screen moves, so the viewport
+  // is not scrolled back and forth meanwhile; it is drawn once, afterwards.
+  const bool updates = viewport()->updatesEnabled();
+  viewport()->setUpdatesEnabled(false);
   cursor.removeSelectedText();
+  viewport()->setUpdatesEnabled(updates);
   followingModel_ = false;
 }
 

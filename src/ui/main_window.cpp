@@ -38,17 +38,16 @@ constexpr int kStopButton = 0;
 constexpr int kSetButton = 1;
 constexpr int kEndButton = 2;
 
-const QColor kCheckBoxText(0xC0, 0x00, 0xC0); // &H00C000C0, purple
+const QColor kCheckBoxText(0xC0, 0x00, 0xC0);  // &H00C000C0, purple
 
-QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-std::string U(const QString &text) { return text.toStdString(); }
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+std::string U(const QString& text) { return text.toStdString(); }
 
-} // namespace
+}  // namespace
 
-frmMain::frmMain(ClientSettings &settings, MainWindowServices services)
-    : settings_(settings), services_(services),
+frmMain::frmMain(ClientSettings& settings, MainWindowServices services)
+    : settings_(settings),
+      services_(services),
       logModel_(std::make_unique<ActivityLogModel>(services.clipboard)),
       settingsDialog_(settings, *this, &services.informationBox),
       buttonColors_(kLabelButtonWhite) {
@@ -56,22 +55,15 @@ frmMain::frmMain(ClientSettings &settings, MainWindowServices services)
   BuildControls();
   BuildMenus();
 
-  ScheduleDependencies scheduleDeps{settings_,
-                                    *logModel_,
-                                    *this,
-                                    services_.minuteTimer,
-                                    services_.exitTimer,
-                                    state_,
-                                    services_.dueTime};
+  ScheduleDependencies scheduleDeps{
+      settings_, *logModel_, *this, services_.minuteTimer, services_.exitTimer, state_, services_.dueTime};
   schedule_ = std::make_unique<ScheduleStep>(scheduleDeps);
   engine_ = std::make_unique<SyncEngine>(SyncDependencies{
-      settings_, *this, *logModel_, *schedule_, services_.minuteTimer,
-      services_.exitTimer, services_.replyTimeout, services_.socket,
-      services_.resolver, services_.clock, services_.setter});
+      settings_, *this, *logModel_, *schedule_, services_.minuteTimer, services_.exitTimer,
+      services_.replyTimeout, services_.socket, services_.resolver, services_.clock, services_.setter});
   resident_ = std::make_unique<ResidentMode>(
       scheduleDeps, *schedule_,
-      ResidentActions{[this] { ConnectAction(); }, [this] { close(); },
-                      [this] { txtLog->setFocus(); }});
+      ResidentActions{[this] { ConnectAction(); }, [this] { close(); }, [this] { txtLog->setFocus(); }});
   notification_ = new NotificationArea(windowIcon(), mnudummy, this);
   notification_->SetRestoreHandler([this] { RestoreFromNotificationArea(); });
   ConnectSignals();
@@ -79,19 +71,17 @@ frmMain::frmMain(ClientSettings &settings, MainWindowServices services)
 
 frmMain::~frmMain() = default;
 
-ActivityLogModel &frmMain::logModel() { return *logModel_; }
+ActivityLogModel& frmMain::logModel() { return *logModel_; }
 
 void frmMain::BuildControls() {
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setWindowIcon(AppIcon());
 
-  auto *central = new QWidget(this);
+  auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("clientArea"));
   const double tpp = TwipsPerPixel(this);
-  central->setFixedSize(TwipsToPixels(kClientWidthTwips, tpp),
-                        TwipsToPixels(kClientHeightTwips, tpp));
+  central->setFixedSize(TwipsToPixels(kClientWidthTwips, tpp), TwipsToPixels(kClientHeightTwips, tpp));
   central->setAutoFillBackground(true);
   QPalette white = central->palette();
   white.setColor(QPalette::Window, Qt::white);
@@ -99,11 +89,9 @@ void frmMain::BuildControls() {
   central->setMouseTracking(true);
   central->installEventFilter(this);
   setCentralWidget(central);
-  layout()->setSizeConstraint(
-      QLayout::SetFixedSize); // a fixed single border: not resizable
+  layout()->setSizeConstraint(QLayout::SetFixedSize);  // a fixed single border: not resizable
 
-  const auto place = [tpp](QWidget *w, int left, int top, int width,
-                           int height) {
+  const auto place = [tpp](QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(TwipsRect(left, top, width, height, tpp));
   };
   const QFont font12 = JapaneseFont(kProportionalGothic, 12);
@@ -111,30 +99,26 @@ void frmMain::BuildControls() {
   Label1_0 = new QLabel(QStringLiteral("NTPサーバのURL/IPアドレス"), central);
   Label1_0->setObjectName(QStringLiteral("Label1_0"));
   Label1_0->setFont(font12);
-  Label1_0->setToolTip(
-      QStringLiteral("NTPサーバのポート番号を任意に指定できます。"));
+  Label1_0->setToolTip(QStringLiteral("NTPサーバのポート番号を任意に指定できます。"));
   place(Label1_0, 135, 90, 2940, 240);
-  Label1_0->adjustSize(); // sized to its text
+  Label1_0->adjustSize();  // sized to its text
 
   cboServer = new QComboBox(central);
   cboServer->setObjectName(QStringLiteral("cboServer"));
   cboServer->setEditable(true);
-  cboServer->setInsertPolicy(
-      QComboBox::NoInsert); // the connect action keeps the list
+  cboServer->setInsertPolicy(QComboBox::NoInsert);  // the connect action keeps the list
   cboServer->setFont(font12);
-  cboServer->setToolTip(QStringLiteral(
-      "NTPサーバのURL/IPアドレス。\":\"の後にポート番号の指定も可能です。"));
+  cboServer->setToolTip(QStringLiteral("NTPサーバのURL/IPアドレス。\":\"の後にポート番号の指定も可能です。"));
   place(cboServer, 3180, 30, 3960, 360);
 
   const QFont font1125 = JapaneseFont(kProportionalGothic, 11.25);
-  const QString checkStyle =
-      QStringLiteral("QPushButton { color: #C000C0; background: white; border: "
-                     "2px outset #c0c0c0; }"
-                     "QPushButton:checked { background: #e4e4e4; border: 2px "
-                     "inset #a0a0a0; }");
-  const auto makeCheck = [&](const char *name, const QString &caption,
-                             const QString &tip) {
-    auto *box = new QPushButton(caption, central);
+  const QString checkStyle = QStringLiteral(
+      "QPushButton { color: #C000C0; background: white; border: "
+      "2px outset #c0c0c0; }"
+      "QPushButton:checked { background: #e4e4e4; border: 2px "
+      "inset #a0a0a0; }");
+  const auto makeCheck = [&](const char* name, const QString& caption, const QString& tip) {
+    auto* box = new QPushButton(caption, central);
     box->setObjectName(QString::fromLatin1(name));
     box->setCheckable(true);
     box->setFont(font1125);
@@ -163,8 +147,8 @@ void frmMain::BuildControls() {
   SetStateColor(kRed);
   lblState->adjustSize();
 
-  const auto makeButton = [&](const char *name, const QString &caption) {
-    auto *button = new LabelButton(caption, central);
+  const auto makeButton = [&](const char* name, const QString& caption) {
+    auto* button = new LabelButton(caption, central);
     button->setObjectName(QString::fromLatin1(name));
     button->setFont(font12);
     return button;
@@ -189,27 +173,26 @@ void frmMain::BuildMenus() {
   mnuTask->setObjectName(QStringLiteral("mnuTask"));
 
   // The web-links menu stands at the right end of the menu bar.
-  auto *rightBar = new QMenuBar(menuBar());
+  auto* rightBar = new QMenuBar(menuBar());
   rightBar->setObjectName(QStringLiteral("webLinksBar"));
   mnuSite = rightBar->addMenu(QStringLiteral("WEB(´∀｀)"));
   mnuSite->setObjectName(QStringLiteral("mnuSite"));
-  QMenu *mnuHP2 = mnuSite->addMenu(QStringLiteral("作者のページ"));
+  QMenu* mnuHP2 = mnuSite->addMenu(QStringLiteral("作者のページ"));
   mnuHP2->setObjectName(QStringLiteral("mnuHP2"));
   const QString makerCaptions[] = {QStringLiteral("ホームページ"),
                                    QStringLiteral("かんじパッドのダウンロード"),
                                    QStringLiteral("メモトレイのダウンロード")};
   for (int i = 0; i < 3; ++i) {
-    QAction *link = mnuHP2->addAction(makerCaptions[i]);
+    QAction* link = mnuHP2->addAction(makerCaptions[i]);
     link->setObjectName(QStringLiteral("mnuLinkA_%1").arg(i));
     connect(link, &QAction::triggered, this, [this, i] { OpenWebLink(0, i); });
   }
   mnuSite->addSeparator()->setObjectName(QStringLiteral("mnuBar2"));
-  QMenu *mnuSiteB = mnuSite->addMenu(QStringLiteral("友人のページ"));
+  QMenu* mnuSiteB = mnuSite->addMenu(QStringLiteral("友人のページ"));
   mnuSiteB->setObjectName(QStringLiteral("mnuSiteB"));
-  const QString friendCaptions[] = {QStringLiteral("ホームページ"),
-                                    QStringLiteral("リンク集")};
+  const QString friendCaptions[] = {QStringLiteral("ホームページ"), QStringLiteral("リンク集")};
   for (int i = 0; i < 2; ++i) {
-    QAction *link = mnuSiteB->addAction(friendCaptions[i]);
+    QAction* link = mnuSiteB->addAction(friendCaptions[i]);
     link->setObjectName(QStringLiteral("mnuLinkB_%1").arg(i));
     connect(link, &QAction::triggered, this, [this, i] { OpenWebLink(1, i); });
   }
@@ -218,8 +201,7 @@ void frmMain::BuildMenus() {
   // Never in the menu bar: the notification icon's pop-up menu.
   mnudummy = new QMenu(QStringLiteral("dummy"), this);
   mnudummy->setObjectName(QStringLiteral("mnudummy"));
-  mnudummy->addAction(QStringLiteral("ホームページ"))
-      ->setObjectName(QStringLiteral("mnuHP"));
+  mnudummy->addAction(QStringLiteral("ホームページ"))->setObjectName(QStringLiteral("mnuHP"));
   mnudummy->addSeparator();
   mnuView = mnudummy->addAction(QStringLiteral("表示"));
   mnuView->setObjectName(QStringLiteral("mnuView"));
@@ -231,24 +213,20 @@ void frmMain::BuildMenus() {
 }
 
 void frmMain::ConnectSignals() {
-  connect(mnuTask, &QAction::triggered, this,
-          [this] { HideToNotificationArea(); });
-  connect(mnuView, &QAction::triggered, this,
-          [this] { RestoreFromNotificationArea(); });
+  connect(mnuTask, &QAction::triggered, this, [this] { HideToNotificationArea(); });
+  connect(mnuView, &QAction::triggered, this, [this] { RestoreFromNotificationArea(); });
   connect(mnuSet, &QAction::triggered, this, [this] { SettingsCommand(); });
   connect(mnuEnd, &QAction::triggered, this, [this] { ExitCommand(); });
 
   // toggled comes for changes made by code too, and never when the state stays.
-  connect(chkAlways, &QPushButton::toggled, this, [this](bool on) {
-    GuardStep([&] { resident_->SetResidentChecked(on); });
-  });
-  connect(chkOffset, &QPushButton::toggled, this, [this](bool on) {
-    GuardStep([&] { resident_->SetOffsetChecked(on); });
-  });
+  connect(chkAlways, &QPushButton::toggled, this,
+          [this](bool on) { GuardStep([&] { resident_->SetResidentChecked(on); }); });
+  connect(chkOffset, &QPushButton::toggled, this,
+          [this](bool on) { GuardStep([&] { resident_->SetOffsetChecked(on); }); });
 
-  LabelButton *buttons[] = {lblStop, lblSet, lblEnd};
+  LabelButton* buttons[] = {lblStop, lblSet, lblEnd};
   for (int i = 0; i < MainLabelButtonColors::kCount; ++i) {
-    LabelButton *button = buttons[i];
+    LabelButton* button = buttons[i];
     connect(button, &LabelButton::MouseDown, this, [this, i](Qt::MouseButton) {
       buttonColors_.MouseDown(i);
       ApplyLabelButtonColors();
@@ -275,62 +253,51 @@ void frmMain::ApplyLabelButtonColors() {
 
 void frmMain::Load() {
   state_.formReady = false;
-  GuardStep([&] {
-    setWindowTitle(Q(WindowTitle(kVersionMajor, kVersionMinor, kVersionPatch)));
-  });
+  GuardStep([&] { setWindowTitle(Q(WindowTitle(kVersionMajor, kVersionMinor, kVersionPatch))); });
   GuardStep([&] {
     LoadSettings(settings_, services_.settingsDirectory);
     SaveSettings(settings_, services_.settingsDirectory);
   });
   GuardStep([&] {
     const double tpp = TwipsPerPixel(this);
-    move(TwipsToPixels(settings_.windowLeft, tpp),
-         TwipsToPixels(settings_.windowTop, tpp));
+    move(TwipsToPixels(settings_.windowLeft, tpp), TwipsToPixels(settings_.windowTop, tpp));
   });
   GuardStep([&] {
-    if (settings_.resident == kYes)
-      chkAlways->setChecked(true);
+    if (settings_.resident == kYes) chkAlways->setChecked(true);
   });
   GuardStep([&] {
-    if (settings_.offsetEnabled == kYes)
-      chkOffset->setChecked(true);
+    if (settings_.offsetEnabled == kYes) chkOffset->setChecked(true);
   });
   GuardStep([&] {
-    for (const std::string &entry : settings_.serverList)
-      cboServer->addItem(Q(entry));
+    for (const std::string& entry : settings_.serverList) cboServer->addItem(Q(entry));
     cboServer->setCurrentIndex(0);
   });
   GuardStep([&] { engine_->ResetSocket(); });
   GuardStep([&] {
-    if (settings_.firstRun)
-      OpenSettingsDialog();
+    if (settings_.firstRun) OpenSettingsDialog();
   });
+  GuardStep([&] { show(); });
   GuardStep([&] {
-    show();
-    // The frame is known only once shown: place the frame, not the client area,
-    // at the stored point.
+    QCoreApplication::processEvents();  // draw the window before anything else happens
+    // Window managers report the frame only once the window is shown: the stored
+    // point is the frame's, so place it again now that the frame is known.
     const double tpp = TwipsPerPixel(this);
-    move(TwipsToPixels(settings_.windowLeft, tpp),
-         TwipsToPixels(settings_.windowTop, tpp));
+    const QPoint stored(TwipsToPixels(settings_.windowLeft, tpp), TwipsToPixels(settings_.windowTop, tpp));
+    if (pos() != stored) move(stored);
   });
   GuardStep([&] {
-    QCoreApplication::processEvents();
-  }); // draw the window before anything else happens
-  GuardStep([&] {
-    if (settings_.connectAtStartup == kYes)
-      ConnectAction();
+    if (settings_.connectAtStartup == kYes) ConnectAction();
   });
   state_.formReady = true;
 }
 
-void frmMain::closeEvent(QCloseEvent *event) {
+void frmMain::closeEvent(QCloseEvent* event) {
   Unload();
   event->accept();
 }
 
 void frmMain::Unload() {
-  if (unloaded_)
-    return;
+  if (unloaded_) return;
   unloaded_ = true;
   GuardStep([&] { notification_->Remove(); });
   GuardStep([&] { engine_->Shutdown(); });
@@ -343,8 +310,7 @@ void frmMain::Unload() {
   });
   GuardStep([&] { SaveSettings(settings_, services_.settingsDirectory); });
   GuardStep([&] {
-    if (FrmSet *dialog = settingsDialog_.Current())
-      dialog->close();
+    if (FrmSet* dialog = settingsDialog_.Current()) dialog->close();
   });
   // The program ends with its main window, hidden in the notification area or
   // not.
@@ -366,11 +332,9 @@ void frmMain::OpenSettingsDialog() { settingsDialog_.Open(this); }
 
 void frmMain::OpenWebLink(int group, int index) {
   GuardStep([&] {
-    const std::string address = WebLinkAddress(
-        settings_, group == 0 ? WebLinkGroup::kMaker : WebLinkGroup::kFriend,
-        index);
-    if (!address.empty())
-      services_.urlOpener.Open(address);
+    const std::string address =
+        WebLinkAddress(settings_, group == 0 ? WebLinkGroup::kMaker : WebLinkGroup::kFriend, index);
+    if (!address.empty()) services_.urlOpener.Open(address);
   });
 }
 
@@ -380,9 +344,7 @@ void frmMain::HideToNotificationArea() {
     showMinimized();
     if (!trayFallbackLogged_) {
       trayFallbackLogged_ = true;
-      logModel_->WriteLog(
-          "通知領域が利用できないため、タスクバーに最小化します。",
-          LogKind::kNotice);
+      logModel_->WriteLog("通知領域が利用できないため、タスクバーに最小化します。", LogKind::kNotice);
     }
     return;
   }
@@ -398,12 +360,11 @@ void frmMain::RestoreFromNotificationArea() {
   notification_->Remove();
 }
 
-void frmMain::changeEvent(QEvent *event) {
+void frmMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !isMinimized())
-    return;
+  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
   if (!notification_->Available()) {
-    HideToNotificationArea(); // stays minimised on the taskbar
+    HideToNotificationArea();  // stays minimised on the taskbar
     return;
   }
   // Leave the state change first; then hide in normal state with the icon
@@ -417,16 +378,14 @@ void frmMain::changeEvent(QEvent *event) {
       Qt::QueuedConnection);
 }
 
-bool frmMain::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::MouseMove &&
-      (watched == centralWidget() || watched == lblState)) {
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove && (watched == centralWidget() || watched == lblState)) {
     buttonColors_.SurfaceMove();
     ApplyLabelButtonColors();
   }
   if (watched == lblState && event->type() == QEvent::MouseButtonRelease) {
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() == Qt::LeftButton &&
-        lblState->rect().contains(mouse->position().toPoint())) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton && lblState->rect().contains(mouse->position().toPoint())) {
       HideToNotificationArea();
     }
   }
@@ -434,9 +393,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
 }
 
 std::string frmMain::StopCaption() const { return U(lblStop->text()); }
-void frmMain::SetStopCaption(std::string_view caption) {
-  lblStop->setText(Q(caption));
-}
+void frmMain::SetStopCaption(std::string_view caption) { lblStop->setText(Q(caption)); }
 void frmMain::SetStateCaption(std::string_view caption) {
   lblState->setText(Q(caption));
   lblState->adjustSize();
@@ -446,29 +403,20 @@ void frmMain::SetStateColor(BgrColor color) {
   palette.setColor(QPalette::WindowText, ColorFromBgr(color));
   lblState->setPalette(palette);
 }
-std::string frmMain::ServerEditText() const {
-  return U(cboServer->currentText());
-}
-void frmMain::SetServerEditText(std::string_view text) {
-  cboServer->setEditText(Q(text));
-}
+std::string frmMain::ServerEditText() const { return U(cboServer->currentText()); }
+void frmMain::SetServerEditText(std::string_view text) { cboServer->setEditText(Q(text)); }
 int frmMain::ServerItemCount() const { return cboServer->count(); }
-std::string frmMain::ServerItem(int index) const {
-  return U(cboServer->itemText(index));
-}
+std::string frmMain::ServerItem(int index) const { return U(cboServer->itemText(index)); }
 void frmMain::RemoveServerItem(int index) { cboServer->removeItem(index); }
-void frmMain::InsertServerItem(int index, std::string_view text) {
-  cboServer->insertItem(index, Q(text));
-}
+void frmMain::InsertServerItem(int index, std::string_view text) { cboServer->insertItem(index, Q(text)); }
 void frmMain::SelectServerItem(int index) { cboServer->setCurrentIndex(index); }
 
 void frmMain::SetChkAlways(bool checked) { chkAlways->setChecked(checked); }
 
-void frmMain::ReplaceCboServerItems(const std::vector<std::string> &entries) {
+void frmMain::ReplaceCboServerItems(const std::vector<std::string>& entries) {
   cboServer->clear();
-  for (const std::string &entry : entries)
-    cboServer->addItem(Q(entry));
+  for (const std::string& entry : entries) cboServer->addItem(Q(entry));
   cboServer->setCurrentIndex(0);
 }
 
-} // namespace tokeiro
+}  // namespace tokeiro

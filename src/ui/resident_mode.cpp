@@ -4,13 +4,13 @@
 #include <limits>
 #include <utility>
 
-#include "ui/continue_past.h"
+#include "sync/step_guard.h"
 
 namespace tokeiro {
 namespace {
 
 void Call(const std::function<void()>& action) noexcept {
-  ContinuePast([&] {
+  GuardStep([&] {
     if (action) action();
   });
 }
@@ -27,13 +27,13 @@ void ResidentMode::OnMinuteTimer() {
   std::int32_t& left = deps_.state.minutesLeft;
   if (left > std::numeric_limits<std::int32_t>::min()) --left;
   if (left != 0) return;
-  ContinuePast([&] { deps_.minuteTimer.Stop(); });
+  GuardStep([&] { deps_.minuteTimer.Stop(); });
   Call(actions_.connectAction);
 }
 
 void ResidentMode::OnExitTimer() {
   // Stopped first so that a close the window does not complete cannot repeat every 5 s.
-  ContinuePast([&] { deps_.exitTimer.Stop(); });
+  GuardStep([&] { deps_.exitTimer.Stop(); });
   Call(actions_.closeWindow);
 }
 
@@ -41,18 +41,18 @@ void ResidentMode::SetResidentChecked(bool checked) {
   if (checked == residentChecked_) return;
   residentChecked_ = checked;
   if (checked) {
-    ContinuePast([&] { deps_.settings.resident = kYes; });
-    ContinuePast([&] { deps_.exitTimer.Stop(); });
-    ContinuePast([&] { step_.ArmCountdown(deps_.state.formReady); });
+    GuardStep([&] { deps_.settings.resident = kYes; });
+    GuardStep([&] { deps_.exitTimer.Stop(); });
+    GuardStep([&] { step_.ArmCountdown(deps_.state.formReady); });
   } else {
-    ContinuePast([&] { deps_.settings.resident = kNo; });
-    ContinuePast([&] { deps_.view.SetStateCaption(kStoppedCaption); });
-    ContinuePast([&] { deps_.view.SetStopCaption(kConnectCaption); });
-    ContinuePast([&] { deps_.view.SetStateColor(kRed); });
+    GuardStep([&] { deps_.settings.resident = kNo; });
+    GuardStep([&] { deps_.view.SetStateCaption(kStoppedCaption); });
+    GuardStep([&] { deps_.view.SetStopCaption(kConnectCaption); });
+    GuardStep([&] { deps_.view.SetStateColor(kRed); });
     if (deps_.state.formReady) {
-      ContinuePast([&] { deps_.log.WriteLog(kResidentOffNotice, LogKind::kError); });
+      GuardStep([&] { deps_.log.WriteLog(kResidentOffNotice, LogKind::kError); });
     }
-    ContinuePast([&] { deps_.minuteTimer.Stop(); });
+    GuardStep([&] { deps_.minuteTimer.Stop(); });
   }
   Call(actions_.focusLog);
 }
@@ -60,12 +60,12 @@ void ResidentMode::SetResidentChecked(bool checked) {
 void ResidentMode::SetOffsetChecked(bool checked) {
   if (checked == offsetChecked_) return;
   offsetChecked_ = checked;
-  ContinuePast([&] { deps_.settings.offsetEnabled = checked ? kYes : kNo; });
+  GuardStep([&] { deps_.settings.offsetEnabled = checked ? kYes : kNo; });
   Call(actions_.focusLog);
 }
 
 void ResidentMode::CancelPendingExit() {
-  ContinuePast([&] { deps_.exitTimer.Stop(); });
+  GuardStep([&] { deps_.exitTimer.Stop(); });
 }
 
 }  // namespace tokeiro

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "sync/step_guard.h"
 #include "ui/adjust_interval.h"
-#include "ui/continue_past.h"
 
 namespace tokeiro {
 
@@ -19,28 +19,28 @@ void ScheduleStep::ScheduleNext() {
 }
 
 void ScheduleStep::ArmExit() {
-  ContinuePast([&] { deps_.log.WriteLog(kExitNotice, LogKind::kNotice); });
-  ContinuePast([&] { deps_.exitTimer.Arm(kExitTimerMs); });
-  ContinuePast([&] { deps_.view.SetStateCaption(kStoppedCaption); });
-  ContinuePast([&] { deps_.view.SetStopCaption(kConnectCaption); });
-  ContinuePast([&] { deps_.view.SetStateColor(kRed); });
+  GuardStep([&] { deps_.log.WriteLog(kExitNotice, LogKind::kNotice); });
+  GuardStep([&] { deps_.exitTimer.Arm(kExitTimerMs); });
+  GuardStep([&] { deps_.view.SetStateCaption(kStoppedCaption); });
+  GuardStep([&] { deps_.view.SetStopCaption(kConnectCaption); });
+  GuardStep([&] { deps_.view.SetStateColor(kRed); });
 }
 
 void ScheduleStep::ArmCountdown(bool writeNotice) {
   AdjustIntervalUse interval;
-  ContinuePast([&] { interval = UseAdjustInterval(deps_.settings.adjustInterval); });
+  GuardStep([&] { interval = UseAdjustInterval(deps_.settings.adjustInterval); });
   if (writeNotice) {
-    ContinuePast([&] {
+    GuardStep([&] {
       deps_.log.WriteLog(
           interval.shownText + kAdjustNoticeSuffix + deps_.dueTime.DueTimeAfterMinutes(interval.minutes),
           LogKind::kNotice);
     });
   }
   deps_.state.minutesLeft = interval.minutes;
-  ContinuePast([&] { deps_.minuteTimer.Arm(kMinuteTimerMs); });
-  ContinuePast([&] { deps_.view.SetStateCaption(kWaitingCaption); });
-  ContinuePast([&] { deps_.view.SetStopCaption(kConnectCaption); });
-  ContinuePast([&] { deps_.view.SetStateColor(kGreen); });
+  GuardStep([&] { deps_.minuteTimer.Arm(kMinuteTimerMs); });
+  GuardStep([&] { deps_.view.SetStateCaption(kWaitingCaption); });
+  GuardStep([&] { deps_.view.SetStopCaption(kConnectCaption); });
+  GuardStep([&] { deps_.view.SetStateColor(kGreen); });
 }
 
 }  // namespace tokeiro
