@@ -27,8 +27,8 @@ as_user() {
   fi
 }
 
-# Configures and builds every target in build/, on all cores.
-build_all() {
+# Configures build/ and builds the given targets (every target without one), on all cores.
+build_targets() {
   local user
   if user=$(invoking_user) && [ -e "$build" ]; then
     # An earlier run as root may have left files the user cannot replace.
@@ -39,5 +39,9 @@ build_all() {
     rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
   fi
   as_user cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  as_user cmake --build "$build" --parallel "$(nproc)"
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  # Test discovery runs the test programs during the build, outside ctest's
+  # environment: they must not look for a display then either.
+  as_user env QT_QPA_PLATFORM=offscreen cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
 }

@@ -82,8 +82,8 @@ QCheckBox* MakeCheckBox(const char* name, const char* caption, const char* tip, 
 
 FrmSet::FrmSet(ClientSettings& settings, MainWindowLink& mainWindow, InformationBox* messages,
                QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       settings_(settings),
       mainWindow_(mainWindow),
       ownMessages_(messages == nullptr ? std::make_unique<QtInformationBox>(this) : nullptr),

@@ -17,12 +17,12 @@ constexpr qint64 kReceiveBufferSize = 65536;
 
 QtUdpTransport::QtUdpTransport() = default;
 
-QtUdpTransport::~QtUdpTransport() { Close(); }
+QtUdpTransport::~QtUdpTransport() { CloseSocket(); }
 
 bool QtUdpTransport::IsOpen() const { return socket_ != nullptr; }
 
 bool QtUdpTransport::Open(Ipv4Address server, std::uint16_t port) {
-  Close();
+  CloseSocket();
   auto* socket = new QUdpSocket();
   socket->setProxy(QNetworkProxy::NoProxy);
   if (!socket->bind(QHostAddress(QHostAddress::AnyIPv4), 0)) {
@@ -45,7 +45,9 @@ bool QtUdpTransport::Send(const std::uint8_t* data, std::size_t size) {
   return written == static_cast<qint64>(size);
 }
 
-void QtUdpTransport::Close() {
+void QtUdpTransport::Close() { CloseSocket(); }
+
+void QtUdpTransport::CloseSocket() {
   QUdpSocket* socket = std::exchange(socket_, nullptr);
   if (socket == nullptr) return;
   QObject::disconnect(socket, nullptr, nullptr, nullptr);

@@ -30,6 +30,7 @@ class QtUdpTransport : public UdpTransport {
   std::uint16_t LocalPort() const;
 
  private:
+  void CloseSocket();
   void OnReadyRead(QUdpSocket* socket);
   void Deliver(const Arrival& arrival);
 

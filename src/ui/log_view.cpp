@@ -125,18 +125,22 @@ void LogView::OnTailReplaced(std::int64_t from) {
 
 void LogView::OnFrontRemoved(std::int64_t lines, std::int64_t chars) {
   followingModel_ = true;
-  QTextCursor cursor(document());
   int end = static_cast<int>(chars);
   if (lines > 0) {
     const QTextBlock first = document()->findBlockByNumber(static_cast<int>(lines));
     end = first.isValid() ? first.position() : document()->characterCount() - 1;
   }
-  cursor.setPosition(end, QTextCursor::KeepAnchor);
-  // Lines above the visible ones go: nothing on screen moves, so the viewport
-  // is not scrolled back and forth meanwhile; it is drawn once, afterwards.
+  // The lines that go are above the visible ones and nothing on screen moves:
+  // the viewport is not scrolled back and forth meanwhile but drawn once,
+  // afterwards. Inside an edit block the cursor lays out no line that is out
+  // of sight.
   const bool updates = viewport()->updatesEnabled();
   viewport()->setUpdatesEnabled(false);
+  QTextCursor cursor(document());
+  cursor.beginEditBlock();
+  cursor.setPosition(end, QTextCursor::KeepAnchor);
   cursor.removeSelectedText();
+  cursor.endEditBlock();
   viewport()->setUpdatesEnabled(updates);
   followingModel_ = false;
 }

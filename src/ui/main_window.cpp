@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 #include "settings/frm_set.h"
@@ -74,8 +75,8 @@ frmMain::~frmMain() = default;
 ActivityLogModel& frmMain::logModel() { return *logModel_; }
 
 void frmMain::BuildControls() {
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setWindowIcon(AppIcon());
 
   auto* central = new QWidget(this);
@@ -277,18 +278,28 @@ void frmMain::Load() {
     if (settings_.firstRun) OpenSettingsDialog();
   });
   GuardStep([&] { show(); });
-  GuardStep([&] {
-    QCoreApplication::processEvents();  // draw the window before anything else happens
-    // Window managers report the frame only once the window is shown: the stored
-    // point is the frame's, so place it again now that the frame is known.
-    const double tpp = TwipsPerPixel(this);
-    const QPoint stored(TwipsToPixels(settings_.windowLeft, tpp), TwipsToPixels(settings_.windowTop, tpp));
-    if (pos() != stored) move(stored);
-  });
+  GuardStep([&] { QCoreApplication::processEvents(); });  // draw the window before anything else happens
+  GuardStep([&] { PlaceFrameOnceKnown(); });
   GuardStep([&] {
     if (settings_.connectAtStartup == kYes) ConnectAction();
   });
   state_.formReady = true;
+}
+
+// The stored point is the frame's, and window managers report the frame only
+// some time after the window is shown: place it again then, so that the window
+// neither creeps up by its title bar from run to run nor hides it off screen.
+void frmMain::PlaceFrameOnceKnown() {
+  const double tpp = TwipsPerPixel(this);
+  const QPoint stored(TwipsToPixels(settings_.windowLeft, tpp), TwipsToPixels(settings_.windowTop, tpp));
+  auto* poll = new QTimer(this);
+  poll->setInterval(50);  // ms; given up after 40 tries, 2 s
+  connect(poll, &QTimer::timeout, this, [this, poll, stored, tries = 0]() mutable {
+    const bool frameKnown = frameGeometry().topLeft() != geometry().topLeft();
+    if (frameKnown && pos() != stored) move(stored);
+    if (frameKnown || ++tries >= 40) poll->deleteLater();
+  });
+  poll->start();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

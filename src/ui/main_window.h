@@ -38,25 +38,25 @@ class UrlOpener;
 // real services; tests pass fakes.
 struct MainWindowServices {
   std::filesystem::path settingsDirectory;
-  UtcClock &clock;
-  ClockSetter &setter;
-  HostResolver &resolver;
-  UdpTransport &socket;
-  Timer &minuteTimer;  // tmrTimer
-  Timer &exitTimer;    // tmrEnd
-  Timer &replyTimeout; // the wait for a reply
-  DueTimeSource &dueTime;
-  UrlOpener &urlOpener;
-  InformationBox &informationBox;
-  Clipboard &clipboard;
+  UtcClock& clock;
+  ClockSetter& setter;
+  HostResolver& resolver;
+  UdpTransport& socket;
+  Timer& minuteTimer;   // tmrTimer
+  Timer& exitTimer;     // tmrEnd
+  Timer& replyTimeout;  // the wait for a reply
+  DueTimeSource& dueTime;
+  UrlOpener& urlOpener;
+  InformationBox& informationBox;
+  Clipboard& clipboard;
 };
 
 // frmMain: the program's only main window. Its lifetime is the program's.
 class frmMain : public QMainWindow, public SyncView, public MainWindowLink {
   Q_OBJECT
 
-public:
-  frmMain(ClientSettings &settings, MainWindowServices services);
+ public:
+  frmMain(ClientSettings& settings, MainWindowServices services);
   ~frmMain() override;
 
   // The start-up sequence: settings, position, check boxes, server list,
@@ -78,7 +78,7 @@ public:
 
   // MainWindowLink
   void SetChkAlways(bool checked) override;
-  void ReplaceCboServerItems(const std::vector<std::string> &entries) override;
+  void ReplaceCboServerItems(const std::vector<std::string>& entries) override;
 
   // Commands, also reached from the notification icon's menu.
   void ConnectAction();
@@ -87,27 +87,28 @@ public:
   void HideToNotificationArea();
   void RestoreFromNotificationArea();
 
-  ActivityLogModel &logModel();
-  const ResidentState &residentState() const { return state_; }
-  SyncEngine &engine() { return *engine_; }
-  QMenu *notificationMenu() const { return mnudummy; }
-  NotificationArea &notificationArea() { return *notification_; }
+  ActivityLogModel& logModel();
+  const ResidentState& residentState() const { return state_; }
+  SyncEngine& engine() { return *engine_; }
+  QMenu* notificationMenu() const { return mnudummy; }
+  NotificationArea& notificationArea() { return *notification_; }
 
-protected:
-  void closeEvent(QCloseEvent *event) override;
-  void changeEvent(QEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void BuildControls();
   void BuildMenus();
   void ConnectSignals();
   void Unload();
+  void PlaceFrameOnceKnown();
   void ApplyLabelButtonColors();
   void OpenSettingsDialog();
   void OpenWebLink(int group, int index);
 
-  ClientSettings &settings_;
+  ClientSettings& settings_;
   MainWindowServices services_;
   ResidentState state_;
   std::unique_ptr<ActivityLogModel> logModel_;
@@ -116,26 +117,26 @@ private:
   std::unique_ptr<SyncEngine> engine_;
   SettingsDialogOpener settingsDialog_;
   MainLabelButtonColors buttonColors_;
-  NotificationArea *notification_ = nullptr;
+  NotificationArea* notification_ = nullptr;
   bool unloaded_ = false;
   bool trayFallbackLogged_ = false;
 
   // Controls, named as the program's forms name them.
-  QLabel *Label1_0 = nullptr;
-  QComboBox *cboServer = nullptr;
-  QPushButton *chkAlways = nullptr;
-  QPushButton *chkOffset = nullptr;
-  QLabel *lblState = nullptr;
-  LabelButton *lblStop = nullptr;
-  LabelButton *lblSet = nullptr;
-  LabelButton *lblEnd = nullptr;
-  LogView *txtLog = nullptr;
-  QAction *mnuTask = nullptr;
-  QMenu *mnuSite = nullptr;
-  QMenu *mnudummy = nullptr;
-  QAction *mnuView = nullptr;
-  QAction *mnuSet = nullptr;
-  QAction *mnuEnd = nullptr;
+  QLabel* Label1_0 = nullptr;
+  QComboBox* cboServer = nullptr;
+  QPushButton* chkAlways = nullptr;
+  QPushButton* chkOffset = nullptr;
+  QLabel* lblState = nullptr;
+  LabelButton* lblStop = nullptr;
+  LabelButton* lblSet = nullptr;
+  LabelButton* lblEnd = nullptr;
+  LogView* txtLog = nullptr;
+  QAction* mnuTask = nullptr;
+  QMenu* mnuSite = nullptr;
+  QMenu* mnudummy = nullptr;
+  QAction* mnuView = nullptr;
+  QAction* mnuSet = nullptr;
+  QAction* mnuEnd = nullptr;
 };
 
-} // namespace tokeiro
+}  // namespace tokeiro

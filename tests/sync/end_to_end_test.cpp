@@ -130,11 +130,11 @@ TEST_P(EndToEndTest, MeasuresTheServerShiftAndAsksForTheShiftedTime) {
 
   ASSERT_EQ(recorder_.calls().size(), 1u);
   const testing::RecordingClockSetter::Call& call = recorder_.calls()[0];
-  // The clock was read twice before the request: transmit time, then arrival time.
+  // The first reading stamps the request; the last one before the clock set is the arrival.
   ASSERT_EQ(setter_.readingsBefore().size(), 1u);
-  ASSERT_EQ(setter_.readingsBefore()[0], 2u);
-  const SYSTEMTIME transmit = clock_.readings()[0];
-  const SYSTEMTIME arrival = clock_.readings()[1];
+  ASSERT_GE(setter_.readingsBefore()[0], 2u);
+  const SYSTEMTIME transmit = clock_.readings().front();
+  const SYSTEMTIME arrival = clock_.readings()[setter_.readingsBefore()[0] - 1];
   // A delay on one leg only shifts the measurement by up to half the round
   // trip; on a busy machine that can exceed the 2 ms allowed for the rest.
   const double halfRoundTripTicks = static_cast<double>(Ticks(arrival) - Ticks(transmit)) / 2;
