@@ -86,7 +86,10 @@ void BM_ViewWriteLog(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLinesPerIteration);
 }
-BENCHMARK(BM_ViewWriteLog)->ArgNames({"full", "drawn"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewWriteLog)
+    ->ArgNames({"full", "drawn"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

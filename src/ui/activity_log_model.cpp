@@ -219,7 +219,8 @@ void ActivityLogModel::Replace(std::int64_t from, std::int64_t count, std::u16st
 
   if (from + count == Length()) {
     // A CR just before the change may now pair with an LF, or have lost its LF.
-    const std::int64_t shownFrom = from > 0 && cells_[static_cast<std::size_t>(from - 1)].ch == u'\r' ? from - 1 : from;
+    const std::int64_t shownFrom =
+        from > 0 && cells_[static_cast<std::size_t>(from - 1)].ch == u'\r' ? from - 1 : from;
     cells_.erase(at(from), cells_.end());
     while (lineStarts_.back() - removed_ > from) lineStarts_.pop_back();
     for (const char16_t ch : text) {
@@ -261,7 +262,8 @@ void ActivityLogModel::RebuildLineStarts() {
   lineStarts_.clear();
   lineStarts_.push_back(removed_);
   for (std::int64_t i = 1; i < Length(); ++i) {
-    if (cells_[static_cast<std::size_t>(i - 1)].ch == u'\r' && cells_[static_cast<std::size_t>(i)].ch == u'\n') {
+    if (cells_[static_cast<std::size_t>(i - 1)].ch == u'\r' &&
+        cells_[static_cast<std::size_t>(i)].ch == u'\n') {
       lineStarts_.push_back(removed_ + i + 1);
     }
   }

@@ -15,7 +15,8 @@ namespace {
 
 QTextCharFormat FormatOf(const LogStyle& style) {
   QTextCharFormat format;
-  format.setForeground(QColor(static_cast<int>(style.color & 0xFF), static_cast<int>((style.color >> 8) & 0xFF),
+  format.setForeground(QColor(static_cast<int>(style.color & 0xFF),
+                              static_cast<int>((style.color >> 8) & 0xFF),
                               static_cast<int>((style.color >> 16) & 0xFF)));
   format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
   format.setFontUnderline(style.underline);
@@ -40,7 +41,8 @@ char16_t ShownUnit(char16_t unit) {
 
 // The character code the key types: 1 for Ctrl+A, 3 for Ctrl+C.
 int CharCode(const QKeyEvent& event) {
-  if ((event.modifiers() & Qt::ControlModifier) != 0 && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
+  if ((event.modifiers() & Qt::ControlModifier) != 0 && event.key() >= Qt::Key_A &&
+      event.key() <= Qt::Key_Z) {
     return event.key() - Qt::Key_A + 1;
   }
   const QString text = event.text();
@@ -71,8 +73,8 @@ int LogView::DocumentPosition(std::int64_t modelPosition) const {
   modelPosition = std::clamp<std::int64_t>(modelPosition, 0, model_->Length());
   const std::int64_t line = model_->LineOf(modelPosition);
   const std::int64_t start = model_->LineStart(line);
-  const std::int64_t content = line + 1 < model_->LineCount() ? model_->LineStart(line + 1) - 2 - start
-                                                              : model_->Length() - start;
+  const std::int64_t content =
+      line + 1 < model_->LineCount() ? model_->LineStart(line + 1) - 2 - start : model_->Length() - start;
   // Each earlier CR LF is one block break; between CR and LF is the block's end.
   return static_cast<int>(start - line + std::min(modelPosition - start, content));
 }
@@ -81,7 +83,8 @@ std::int64_t LogView::ModelPosition(int documentPosition) const {
   if (model_ == nullptr) return 0;
   const QTextBlock block = document()->findBlock(std::max(0, documentPosition));
   if (!block.isValid()) return model_->Length();
-  const std::int64_t position = model_->LineStart(block.blockNumber()) + (documentPosition - block.position());
+  const std::int64_t position =
+      model_->LineStart(block.blockNumber()) + (documentPosition - block.position());
   return std::clamp<std::int64_t>(position, 0, model_->Length());
 }
 

@@ -9,9 +9,7 @@ NotificationArea::NotificationArea(const QIcon& icon, QMenu* menu, QObject* pare
     : QObject(parent), icon_(icon) {
   icon_.setToolTip(QStringLiteral("Tokeiro"));
   icon_.setContextMenu(menu);
-  connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if ((reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) && onRestore_) onRestore_();
-  });
+  connect(&icon_, &QSystemTrayIcon::activated, this, &NotificationArea::OnActivated);
 }
 
 bool NotificationArea::Available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
@@ -22,6 +20,15 @@ void NotificationArea::Remove() { icon_.hide(); }
 
 bool NotificationArea::IsShown() const { return icon_.isVisible(); }
 
-void NotificationArea::SetRestoreHandler(std::function<void()> onRestore) { onRestore_ = std::move(onRestore); }
+// A double-click restores; so does a single activation, the only one that
+// status-notifier trays send. The context menu comes from the icon itself.
+void NotificationArea::OnActivated(QSystemTrayIcon::ActivationReason reason) {
+  if ((reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) && onRestore_)
+    onRestore_();
+}
+
+void NotificationArea::SetRestoreHandler(std::function<void()> onRestore) {
+  onRestore_ = std::move(onRestore);
+}
 
 }  // namespace tokeiro

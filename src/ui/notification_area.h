@@ -24,6 +24,8 @@ class NotificationArea : public QObject {
   bool IsShown() const;
 
   void SetRestoreHandler(std::function<void()> onRestore);
+  // What the tray host reports of a click on the icon.
+  void OnActivated(QSystemTrayIcon::ActivationReason reason);
 
  private:
   QSystemTrayIcon icon_;

@@ -63,11 +63,11 @@ TEST_F(ActivityLogModelTest, NoLineTakesTheStyleOfTheLineBefore) {
   log.WriteLog("after", LogKind::kPlain);
   log.WriteLog("two\r\nlines", LogKind::kError);
   EXPECT_EQ(Runs(log), (std::vector<StyledRun>{{"err\r\n", kRedStyle},
-                                                {"ok\r\n", kPlainStyle},
-                                                {"due\r\n", kOliveStyle},
-                                                {"LI=0\r\n", kHeaderStyle},
-                                                {"after\r\n", kPlainStyle},
-                                                {"two\r\nlines\r\n", kRedStyle}}));
+                                               {"ok\r\n", kPlainStyle},
+                                               {"due\r\n", kOliveStyle},
+                                               {"LI=0\r\n", kHeaderStyle},
+                                               {"after\r\n", kPlainStyle},
+                                               {"two\r\nlines\r\n", kRedStyle}}));
   EXPECT_EQ(log.LineCount(), 8);
 }
 
@@ -102,15 +102,15 @@ TEST_F(ActivityLogModelTest, CorrectionPiecesAfterTheHeaderLineAreNotUnderlined)
   log.WriteLog("5分後に調整します - 12:00", LogKind::kNotice);
 
   EXPECT_EQ(Runs(log), (std::vector<StyledRun>{{"LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20\r\n", kHeaderStyle},
-                                                {"応答時間=0.5秒 (OK)\r\n", kPlainStyle},
-                                                {"SystemTime=", kBlueStyle},
-                                                {"1.25", kBlueBold},
-                                                {" Offset=", kBlueStyle},
-                                                {"＋5秒\r\n", kBlueBold},
-                                                {"[6.25秒", kGreenBold},
-                                                {"]", kGreenStyle},
-                                                {"遅れています (OK)\r\n", kPlainStyle},
-                                                {"5分後に調整します - 12:00\r\n", kOliveStyle}}));
+                                               {"応答時間=0.5秒 (OK)\r\n", kPlainStyle},
+                                               {"SystemTime=", kBlueStyle},
+                                               {"1.25", kBlueBold},
+                                               {" Offset=", kBlueStyle},
+                                               {"＋5秒\r\n", kBlueBold},
+                                               {"[6.25秒", kGreenBold},
+                                               {"]", kGreenStyle},
+                                               {"遅れています (OK)\r\n", kPlainStyle},
+                                               {"5分後に調整します - 12:00\r\n", kOliveStyle}}));
   EXPECT_EQ(log.SelStart(), log.Length());
 }
 
@@ -139,7 +139,8 @@ TEST_F(ActivityLogModelTest, PlacingTheCaretTakesTheStyleOfTheCharacterBeforeIt)
   log.SetSelUnderline(true);
   log.InsertText("y");
   log.InsertText("z");
-  EXPECT_EQ(Runs(log), (std::vector<StyledRun>{{"ax", kRedStyle}, {"yz", {kRed, false, true}}, {"b", kBlueBold}}));
+  EXPECT_EQ(Runs(log),
+            (std::vector<StyledRun>{{"ax", kRedStyle}, {"yz", {kRed, false, true}}, {"b", kBlueBold}}));
   EXPECT_EQ(log.SelStart(), 4);
 }
 
@@ -152,7 +153,11 @@ TEST_F(ActivityLogModelTest, TextAndPositionsCountUtf16Units) {
       {"受信ﾊﾟｹｯﾄ数", "受信ﾊﾟｹｯﾄ数\r\n", 10},
       {"±0 ＋ － ～", "±0 ＋ － ～\r\n", 10},
       {"𠮷", "𠮷\r\n", 4},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b\r\n", 5},
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b\r\n",
+       5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -327,8 +332,9 @@ TEST_F(FullActivityLogTest, AStyledEntryGoesOnInItsStyleAfterATrimWithinIt) {
   ASSERT_EQ(runs.size(), 4u);
   EXPECT_TRUE(runs[0].text.starts_with("line 2\r\n") && runs[0].text.ends_with("line 5998\r\n"));
   EXPECT_EQ(runs[0].style, kPlainStyle);
-  EXPECT_EQ(std::vector<StyledRun>(runs.begin() + 1, runs.end()),
-            (std::vector<StyledRun>{{"＋5秒\r\n", kBlueBold}, {"[\r\n6.25秒", kGreenBold}, {"]", kGreenStyle}}));
+  EXPECT_EQ(
+      std::vector<StyledRun>(runs.begin() + 1, runs.end()),
+      (std::vector<StyledRun>{{"＋5秒\r\n", kBlueBold}, {"[\r\n6.25秒", kGreenBold}, {"]", kGreenStyle}}));
   EXPECT_EQ(log().LineCount(), kMaxLogRows);
 }
 

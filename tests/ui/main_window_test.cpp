@@ -6,100 +6,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 
-#include "fake_host_resolver.h"
-#include "fake_timer.h"
-#include "fake_udp_transport.h"
-#include "fake_utc_clock.h"
-#include "recording_clock_setter.h"
-#include "settings/dialog_fakes.h"
 #include "settings/fixed_addresses.h"
 #include "settings/frm_set.h"
 #include "settings/label_button.h"
-#include "settings/settings_store.h"
 #include "settings/twips.h"
-#include "ui/activity_log_model.h"
-#include "ui/log_test_support.h"
-#include "ui/main_window.h"
 #include "ui/notification_area.h"
-#include "ui/schedule_fakes.h"
-#include "ui/web_links.h"
+#include "ui/window_rig.h"
 
-namespace tokeiro {
+namespace tokeiro::window_test {
 namespace {
-
-using testing::FakeHostResolver;
-using testing::FakeTimer;
-using testing::FakeUdpTransport;
-using testing::FakeUtcClock;
-using testing::RecordingClockSetter;
-
-class RecordingUrlOpener : public UrlOpener {
- public:
-  void Open(const std::string& address) override { opened.push_back(address); }
-  std::vector<std::string> opened;
-};
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-class MainWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tokeiro-window-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    window_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::filesystem::path SettingsFile() const { return dir_ / kSettingsFileName; }
-  void Seed(const std::string& key, const std::string& value) {
-    WriteIniValue("Client", key, value, SettingsFile());
-  }
-  void SeedServers(const std::string& text) {
-    std::ofstream(dir_ / kServerListFileName, std::ios::binary) << text;
-  }
-
-  void Start() {
-    window_ = std::make_unique<frmMain>(
-        settings_, MainWindowServices{dir_, clock_, setter_, resolver_, socket_, minuteTimer_, exitTimer_,
-                                      replyTimeout_, dueTime_, urls_, boxes_, clipboard_});
-    window_->Load();
-  }
-
-  template <typename T>
-  T* Child(const char* name) const {
-    return window_->findChild<T*>(QString::fromLatin1(name));
-  }
-  std::string LogText() { return window_->logModel().Text(); }
-
-  std::filesystem::path dir_;
-  ClientSettings settings_;
-  FakeUtcClock clock_;
-  RecordingClockSetter setter_;
-  FakeHostResolver resolver_;
-  FakeUdpTransport socket_;
-  FakeTimer minuteTimer_;
-  FakeTimer exitTimer_;
-  FakeTimer replyTimeout_;
-  schedule_test::FakeDueTime dueTime_;
-  RecordingUrlOpener urls_;
-  testing::RecordingInformationBox boxes_;
-  testing::RecordingClipboard clipboard_;
-  std::unique_ptr<frmMain> window_;
-};
 
 TEST_F(MainWindowTest, FirstRunCreatesBothFilesOpensTheDialogAndPlacesTheWindowTopLeft) {
   Start();
@@ -125,7 +42,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheTwipsPlaceThemAt96Dpi) {
     QRect twips;
   };
   const Expected controls[] = {
-      {"cboServer", {3180, 30, 3960, 360}}, {"chkAlways", {90, 465, 1245, 315}},
+      {"cboServer", {3180, 30, 3960, 360}},  {"chkAlways", {90, 465, 1245, 315}},
       {"chkOffset", {1470, 465, 1665, 315}}, {"lblStop", {4380, 465, 1245, 315}},
       {"lblSet", {5730, 465, 615, 315}},     {"lblEnd", {6450, 465, 615, 315}},
       {"txtLog", {90, 885, 7035, 2985}},
@@ -279,7 +196,7 @@ TEST_F(MainWindowTest, WithoutANotificationAreaHidingMinimisesAndSaysSoOnce) {
 }
 
 }  // namespace
-}  // namespace tokeiro
+}  // namespace tokeiro::window_test
 
 // The application must outlive every window and go before Qt's own statics.
 int main(int argc, char** argv) {

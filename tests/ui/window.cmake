@@ -2,3 +2,16 @@ tokeiro_add_test(tokeiro_window_tests
   SOURCES main_window_test.cpp window_parts_test.cpp
   LIBS tokeiro_ui tokeiro_test_support)
 target_include_directories(tokeiro_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+
+# Hiding into the notification area needs a real display, a window manager and
+# a tray host; each run starts its own.
+add_executable(tokeiro_notification_area_tests notification_area_test.cpp)
+tokeiro_defaults(tokeiro_notification_area_tests)
+target_include_directories(tokeiro_notification_area_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(tokeiro_notification_area_tests PRIVATE tokeiro_ui tokeiro_test_support GTest::gtest)
+foreach(mode tray plain)
+  add_test(NAME NotificationArea.${mode}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_display.sh ${mode}
+                   $<TARGET_FILE:tokeiro_notification_area_tests>)
+  set_tests_properties(NotificationArea.${mode} PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=C.UTF-8")
+endforeach()
