@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -30,6 +32,31 @@ TEST_F(MainWindowTest, FirstRunCreatesBothFilesOpensTheDialogAndPlacesTheWindowT
   EXPECT_EQ(Child<QComboBox>("cboServer")->currentText().toStdString(), kDefaultServers[0]);
   EXPECT_EQ(Child<QLabel>("lblState")->text(), QStringLiteral("停止中"));
   EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(MainWindowTest, WhatTheDialogAppliesReachesBothFilesAtClose) {
+  Start();  // a first run opens the dialog
+  FrmSet* dialog = window_->findChild<FrmSet*>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->txtNtpPort->setText(QStringLiteral("0124"));
+  dialog->txtGosa->setText(QStringLiteral("150"));
+  dialog->chkAlways->setChecked(true);
+  dialog->txtServer->setText(QStringLiteral("127.0.0.1:4123"));
+  dialog->AddServer();
+  dialog->Apply();
+  EXPECT_EQ(Child<QComboBox>("cboServer")->count(), 4);
+  EXPECT_TRUE(Child<QPushButton>("chkAlways")->isChecked());
+  EXPECT_TRUE(minuteTimer_.IsArmed());
+  // Applying changes memory only.
+  EXPECT_EQ(ReadIniValue("Client", "サーバポート", "", SettingsFile()), "123");
+
+  window_->close();
+  EXPECT_EQ(ReadIniValue("Client", "サーバポート", "", SettingsFile()), "124");
+  EXPECT_EQ(ReadIniValue("Client", "許容誤差", "", SettingsFile()), "150");
+  EXPECT_EQ(ReadIniValue("Client", "常駐", "", SettingsFile()), "する");
+  EXPECT_EQ(ReadBytes(dir_ / kServerListFileName), std::string(kDefaultServers[0]) + "\r\n" +
+                                                       kDefaultServers[1] + "\r\n" + kDefaultServers[2] +
+                                                       "\r\n127.0.0.1:4123");
 }
 
 TEST_F(MainWindowTest, ControlsStandWhereTheTwipsPlaceThemAt96Dpi) {
