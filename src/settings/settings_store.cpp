@@ -121,6 +121,21 @@ void LoadSettings(ClientSettings& settings, const fs::path& directory) {
   settings.serverList = ReadServerList(FilePath(directory, kServerListFileName));
 }
 
+ClientSettings DefaultClientSettings() {
+  ClientSettings settings;
+  for (const ClientKey& key : kClientKeys) {
+    if (key.text != nullptr) {
+      settings.*key.text = key.defaultValue;
+    } else {
+      SetCoordinate(settings.*key.coordinate, key.defaultValue);
+    }
+  }
+  settings.stratum = "0";
+  settings.homePageAddr = kHomePageAddress;
+  settings.serverList = DefaultServers();
+  return settings;
+}
+
 void SaveSettings(const ClientSettings& settings, const fs::path& directory) {
   ProfileFile file(FilePath(directory, kSettingsFileName));
   for (const ClientKey& key : kClientKeys) {

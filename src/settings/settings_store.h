@@ -12,6 +12,9 @@ inline constexpr const char* kServerListFileName = "ServerAddr.ini";
 
 // Fills every field from the two files in `directory`.
 void LoadSettings(ClientSettings& settings, const std::filesystem::path& directory);
+// What a load without either file gives, firstRun aside.
+ClientSettings DefaultClientSettings();
+
 // Writes every stored field and the server list into the two files in `directory`.
 // Shows nothing and reports nothing: a failed write leaves the file as it was.
 void SaveSettings(const ClientSettings& settings, const std::filesystem::path& directory);

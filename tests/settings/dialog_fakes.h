@@ -6,6 +6,7 @@
 #include "settings/client_settings.h"
 #include "settings/main_window_link.h"
 #include "settings/message_box.h"
+#include "settings/settings_store.h"
 
 namespace tokeiro::testing {
 
@@ -47,19 +48,6 @@ class FakeMainWindowLink : public MainWindowLink {
 };
 
 // The settings as a fresh load leaves them without any files.
-inline ClientSettings DefaultSettings() {
-  ClientSettings settings;
-  settings.serverPort = "123";
-  settings.resident = kNo;
-  settings.offsetSec = "0";
-  settings.adjustInterval = "10";
-  settings.connectAtStartup = kNo;
-  settings.toleranceMs = "200";
-  settings.allowedResponse = "600";
-  settings.stratum = "0";
-  settings.offsetEnabled = kNo;
-  settings.serverList = {"ntp.nict.jp", "ntp.jst.mfeed.ad.jp", "jp.pool.ntp.org"};
-  return settings;
-}
+inline ClientSettings DefaultSettings() { return DefaultClientSettings(); }
 
 }  // namespace tokeiro::testing

@@ -19,6 +19,7 @@
 #include "recording_activity_log.h"
 #include "recording_clock_setter.h"
 #include "settings/client_settings.h"
+#include "settings/settings_store.h"
 #include "sync/qt_timer.h"
 #include "sync/qt_udp_transport.h"
 #include "sync/sync_engine.h"
@@ -82,15 +83,7 @@ class EndToEndTest : public ChronyServerTest, public ::testing::WithParamInterfa
     if (HasFatalFailure()) return;
     testing::TestApplication();
     entry_ = "127.0.0.1:" + std::to_string(server_.port());
-    settings_.serverPort = "123";
-    settings_.resident = kNo;
-    settings_.offsetSec = "0";
-    settings_.adjustInterval = "10";
-    settings_.connectAtStartup = kNo;
-    settings_.toleranceMs = "200";
-    settings_.allowedResponse = "600";
-    settings_.stratum = "0";
-    settings_.offsetEnabled = kNo;
+    settings_ = DefaultClientSettings();
     settings_.serverList = {entry_};
     view_.SetItems({entry_});
     view_.SetServerEditText(entry_);

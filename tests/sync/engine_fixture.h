@@ -17,6 +17,7 @@
 #include "recording_activity_log.h"
 #include "recording_clock_setter.h"
 #include "settings/client_settings.h"
+#include "settings/settings_store.h"
 #include "sync/ntp_packet.h"
 #include "sync/ntp_timestamp.h"
 #include "sync/sync_engine.h"
@@ -26,17 +27,10 @@ namespace tokeiro::testing {
 inline constexpr Ipv4Address kServerIp = 0xC0000201;  // 192.0.2.1
 inline constexpr std::uint16_t kServerPort = 123;
 
+// The defaults of a first run, without the public servers.
 inline ClientSettings DefaultSettings() {
-  ClientSettings s;
-  s.serverPort = "123";
-  s.resident = kNo;
-  s.offsetSec = "0";
-  s.adjustInterval = "10";
-  s.connectAtStartup = kNo;
-  s.toleranceMs = "200";
-  s.allowedResponse = "600";
-  s.stratum = "0";
-  s.offsetEnabled = kNo;
+  ClientSettings s = DefaultClientSettings();
+  s.serverList.clear();
   return s;
 }
 

@@ -23,6 +23,11 @@ display=":$(head -n 1 "$work/display")"
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
+# A window mapped before the window manager manages the screen may never be exposed.
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
 if [ "$mode" = tray ]; then
   trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 28 \
     >"$work/trayer.log" 2>&1 &
