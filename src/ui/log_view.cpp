@@ -93,10 +93,8 @@ void LogView::keyPressEvent(QKeyEvent* event) {
   QPlainTextEdit::keyPressEvent(event);
   if (model_ == nullptr) return;
   try {
-    const int code = CharCode(*event);
-    if (code == kCtrlC) TakeSelectionIntoModel();
-    // Replaces whatever the control put on the clipboard.
-    model_->KeyPress(code);
+    // Ctrl+C replaces whatever the control put on the clipboard.
+    model_->KeyPress(CharCode(*event));
   } catch (...) {
     // A failed key handling leaves the log as it was.
   }
@@ -133,10 +131,9 @@ void LogView::OnFrontRemoved(std::int64_t lines, std::int64_t chars) {
     const QTextBlock first = document()->findBlockByNumber(static_cast<int>(lines));
     end = first.isValid() ? first.position() : document()->characterCount() - 1;
   }
-  // The lines that go are above the visible ones and nothing on screen moves:
-  // the viewport is not scrolled back and forth meanwhile but drawn once,
-  // afterwards. Inside an edit block the cursor lays out no line that is out
-  // of sight.
+  // The viewport is not scrolled back and forth for the removal but drawn once,
+  // afterwards, so the log need not be hidden meanwhile. Inside an edit block
+  // the cursor lays out no line merely to place itself.
   const bool updates = viewport()->updatesEnabled();
   viewport()->setUpdatesEnabled(false);
   QTextCursor cursor(document());
@@ -195,8 +192,7 @@ void LogView::ShowModelSelection() {
   QTextCursor cursor(document());
   cursor.setPosition(DocumentPosition(model_->SelStart()));
   cursor.setPosition(DocumentPosition(model_->SelStart() + model_->SelLength()), QTextCursor::KeepAnchor);
-  setTextCursor(cursor);
-  ensureCursorVisible();
+  setTextCursor(cursor);  // scrolls it into sight
   followingModel_ = false;
 }
 

@@ -301,6 +301,12 @@ TEST_F(FullActivityLogTest, TheOldestLinesGoWhenTheRowsPassTheLimit) {
          log.InsertText("y");
        },
        "line 0", "line 5998\r\nxy"},
+      {"a line break in the middle",
+       [](ActivityLogModel& log) {
+         log.SetSelStart(10);
+         log.InsertText("\r\n");
+       },
+       "li", "line 5998\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,8 +21,6 @@
 namespace tokeiro {
 namespace {
 
-using testing::kPlainStyle;
-using testing::kRedStyle;
 using testing::RecordingClipboard;
 
 // The application object lives from the first test that needs it to the end
@@ -262,6 +260,10 @@ TEST_F(LogViewClipboardTest, CtrlACtrlCCopiesTheWholeLogWithCrLf) {
   SendKey(view, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
   EXPECT_EQ(Formats(), QStringList{QStringLiteral("text/plain")});
   EXPECT_EQ(ClipboardText(), QStringLiteral("err\r\nLI=0\r\n"));
+
+  // The keys reach the control as well: Shift+Left shortens its selection.
+  SendKey(view, Qt::Key_Left, Qt::ShiftModifier, QString());
+  EXPECT_EQ(log.SelText(), "err\r\nLI=0");
 }
 
 TEST_F(LogViewClipboardTest, TheViewsSelectionIsWhatIsCopied) {
