@@ -1,0 +1,52 @@
+// The settings store on the system's profile functions. Windows edits the
+// file in place; Wine rewrites it whole, dropping blank lines and the blanks
+// around "=". What the program relies on is that every value, known or not,
+// reads back, and that comments and sections stay.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/profile_file.h"
+#include "scratch_directory.h"
+#include "settings/settings_store.h"
+
+namespace tokeiro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::ScratchDirectory;
+using testing::WriteBytes;
+
+const std::string kServerPortKey = "\x83\x54\x81\x5B\x83\x6F\x83\x7C\x81\x5B\x83\x67";  // サーバポート
+const std::string kOffsetKey = "\x83\x49\x83\x74\x83\x5A\x83\x62\x83\x67";              // オフセット
+
+TEST(WindowsSettingsStore, UnknownKeysSectionsAndCommentsSurviveALoadAndASave) {
+  ScratchDirectory dir;
+  const fs::path path = dir / kSettingsFileName;
+  WriteBytes(path, "; Tokeiro\r\n[Other]\r\nx=1\r\n\r\n[Client]\r\n" + kServerPortKey +
+                       " = 1234\r\n; a comment\r\nunknown=\x82\xA0 value\r\n" + kOffsetKey +
+                       "=7\r\n\r\n[HP]\r\naddr=https://old.example/\r\nextra=2\r\n[Last]\r\n");
+  ClientSettings settings;
+  LoadSettings(settings, dir.path());
+  EXPECT_EQ(settings.serverPort, "1234");
+  EXPECT_EQ(settings.offsetSec, "7");
+  SaveSettings(settings, dir.path());
+
+  const ProfileFile file(path);
+  EXPECT_EQ(file.Read("Other", "x"), "1");
+  EXPECT_EQ(file.Read("Client", "サーバポート"), "1234");
+  EXPECT_EQ(file.Read("Client", "unknown"), "あ value");
+  EXPECT_EQ(file.Read("Client", "オフセット"), "7");
+  EXPECT_EQ(file.Read("Client", "許容誤差"), "200");
+  EXPECT_EQ(file.Read("HP", "addr"), settings.homePageAddr);
+  EXPECT_EQ(file.Read("HP", "extra"), "2");
+  const std::string bytes = ReadBytes(path);
+  for (const char* line : {"; Tokeiro\r\n", "; a comment\r\n", "[Last]"}) {
+    EXPECT_NE(bytes.find(line), std::string::npos) << line << " in " << bytes;
+  }
+}
+
+}  // namespace
+}  // namespace tokeiro
