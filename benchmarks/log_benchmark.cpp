@@ -36,7 +36,7 @@ void BM_ModelWriteLog(benchmark::State& state) {
   NullClipboard clipboard;
   auto log = std::make_unique<ActivityLogModel>(clipboard);
   if (full) FillToTheLimit(*log);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     if (!full) {
       state.PauseTiming();
       log = std::make_unique<ActivityLogModel>(clipboard);
@@ -67,7 +67,7 @@ void BM_ViewWriteLog(benchmark::State& state) {
   auto shown = std::make_unique<ShownLog>();
   if (full) FillToTheLimit(shown->log);
   QApplication::processEvents();
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     if (!full) {
       state.PauseTiming();
       shown.reset();
