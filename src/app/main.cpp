@@ -1,6 +1,5 @@
 #include <QApplication>
 
-#include "platform/clock_setter.h"
 #include "platform/host_resolver.h"
 #include "platform/program_directory.h"
 #include "platform/utc_clock.h"
@@ -8,24 +7,26 @@
 #include "settings/settings_store.h"
 #include "sync/qt_timer.h"
 #include "sync/qt_udp_transport.h"
+#include "sync/system_clock_services.h"
 #include "ui/clipboard_qt.h"
 #include "ui/desktop_url_opener.h"
 #include "ui/due_time_qt.h"
 #include "ui/main_window.h"
 
-int main(int argc, char *argv[]) {
+int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Lets the desktop match the window to the installed .desktop file and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tokeiro.Tokeiro"));
   // The program ends with its main window, also while that is hidden in the
   // notification area.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  const std::filesystem::path settingsDirectory =
-      tokeiro::ChooseProgramDirectory();
+  const std::filesystem::path settingsDirectory = tokeiro::ChooseProgramDirectory();
   tokeiro::RemoveStaleSaveFiles(settingsDirectory);
 
   tokeiro::ClientSettings settings;
   const auto clock = tokeiro::MakeSystemUtcClock();
-  const auto setter = tokeiro::MakeSystemClockSetter();
+  const auto clockServices = tokeiro::MakeSystemClockServices();
   const auto resolver = tokeiro::MakeSystemHostResolver();
   tokeiro::QtUdpTransport socket;
   tokeiro::QtTimer minuteTimer;
@@ -36,10 +37,9 @@ int main(int argc, char *argv[]) {
   tokeiro::QtInformationBox informationBox(nullptr);
   tokeiro::QtClipboard clipboard;
 
-  tokeiro::frmMain window(settings,
-                          {settingsDirectory, *clock, *setter, *resolver,
-                           socket, minuteTimer, exitTimer, replyTimeout,
-                           dueTime, urlOpener, informationBox, clipboard});
+  tokeiro::frmMain window(settings, {settingsDirectory, *clock, clockServices->setter(), *resolver, socket,
+                                     minuteTimer, exitTimer, replyTimeout, dueTime, urlOpener, informationBox,
+                                     clipboard, clockServices->timeService()});
   window.Load();
   return QApplication::exec();
 }

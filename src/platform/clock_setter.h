@@ -12,6 +12,8 @@ namespace tokeiro {
 struct ClockSetResult {
   bool accepted = false;
   std::string reason;  // UTF-8, shown to the user when refused; empty when accepted
+  // Refused because this process may not set the clock (no root, no CAP_SYS_TIME).
+  bool lacksPrivilege = false;
 };
 
 // Asks the system to adopt a new UTC time. The answer may come before Request

@@ -37,6 +37,7 @@ class SystemClockSetter : public ClockSetter {
     } else {
       const int error = errno;
       result.reason = error == EPERM ? "管理者権限が必要です。" : std::strerror(error);
+      result.lacksPrivilege = error == EPERM;
     }
     if (done) done(result);
   }

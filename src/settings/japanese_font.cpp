@@ -9,11 +9,11 @@ namespace {
 QString InstalledFamily(const QString& wanted) {
   const QStringList installed = QFontDatabase::families();
   const bool proportional = wanted == kProportionalGothic;
-  const QStringList candidates = proportional
-                                     ? QStringList{wanted, QStringLiteral("IPAPGothic"),
-                                                   QStringLiteral("IPAexGothic"), QStringLiteral("IPAGothic")}
-                                     : QStringList{wanted, QStringLiteral("IPAGothic"),
-                                                   QStringLiteral("IPAexGothic"), QStringLiteral("IPAPGothic")};
+  const QStringList candidates =
+      proportional ? QStringList{wanted, QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"),
+                                 QStringLiteral("IPAGothic")}
+                   : QStringList{wanted, QStringLiteral("IPAGothic"), QStringLiteral("IPAexGothic"),
+                                 QStringLiteral("IPAPGothic")};
   for (const QString& family : candidates) {
     if (installed.contains(family, Qt::CaseInsensitive)) return family;
   }

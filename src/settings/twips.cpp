@@ -8,8 +8,8 @@
 namespace tokeiro {
 
 double TwipsPerPixel(const QWidget* widget) {
-  const QScreen* screen = widget != nullptr && widget->screen() != nullptr ? widget->screen()
-                                                                           : QGuiApplication::primaryScreen();
+  const QScreen* screen =
+      widget != nullptr && widget->screen() != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
   const double dpi = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
   return dpi > 0 ? kTwipsPerInch / dpi : 15.0;
 }

@@ -5,8 +5,8 @@
 
 namespace tokeiro {
 
-void DesktopUrlOpener::Open(const std::string &address) {
+void DesktopUrlOpener::Open(const std::string& address) {
   QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
 }
 
-} // namespace tokeiro
+}  // namespace tokeiro

@@ -6,8 +6,8 @@ namespace tokeiro {
 
 // The desktop's default handler, normally the web browser.
 class DesktopUrlOpener final : public UrlOpener {
-public:
-  void Open(const std::string &address) override;
+ public:
+  void Open(const std::string& address) override;
 };
 
-} // namespace tokeiro
+}  // namespace tokeiro

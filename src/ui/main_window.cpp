@@ -20,6 +20,7 @@
 #include "settings/settings_store.h"
 #include "settings/twips.h"
 #include "sync/step_guard.h"
+#include "sync/time_service_notice.h"
 #include "ui/activity_log_model.h"
 #include "ui/app_icon.h"
 #include "ui/log_view.h"
@@ -43,6 +44,12 @@ const QColor kCheckBoxText(0xC0, 0x00, 0xC0);  // &H00C000C0, purple
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 std::string U(const QString& text) { return text.toStdString(); }
+
+void PaintTextColor(QWidget* widget, BgrColor color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, ColorFromBgr(color));
+  widget->setPalette(palette);
+}
 
 }  // namespace
 
@@ -145,7 +152,7 @@ void frmMain::BuildControls() {
   lblState->setMouseTracking(true);
   lblState->installEventFilter(this);
   place(lblState, 3180, 450, 1155, 360);
-  SetStateColor(kRed);
+  PaintTextColor(lblState, kRed);
   lblState->adjustSize();
 
   const auto makeButton = [&](const char* name, const QString& caption) {
@@ -281,6 +288,9 @@ void frmMain::Load() {
   GuardStep([&] { QCoreApplication::processEvents(); });  // draw the window before anything else happens
   GuardStep([&] { PlaceFrameOnceKnown(); });
   GuardStep([&] {
+    if (services_.timeService != nullptr) NoteRunningTimeService(*services_.timeService, *logModel_);
+  });
+  GuardStep([&] {
     if (settings_.connectAtStartup == kYes) ConnectAction();
   });
   state_.formReady = true;
@@ -409,11 +419,7 @@ void frmMain::SetStateCaption(std::string_view caption) {
   lblState->setText(Q(caption));
   lblState->adjustSize();
 }
-void frmMain::SetStateColor(BgrColor color) {
-  QPalette palette = lblState->palette();
-  palette.setColor(QPalette::WindowText, ColorFromBgr(color));
-  lblState->setPalette(palette);
-}
+void frmMain::SetStateColor(BgrColor color) { PaintTextColor(lblState, color); }
 std::string frmMain::ServerEditText() const { return U(cboServer->currentText()); }
 void frmMain::SetServerEditText(std::string_view text) { cboServer->setEditText(Q(text)); }
 int frmMain::ServerItemCount() const { return cboServer->count(); }

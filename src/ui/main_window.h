@@ -32,6 +32,7 @@ class InformationBox;
 class LabelButton;
 class LogView;
 class NotificationArea;
+class TimeServiceStatus;
 class UrlOpener;
 
 // Everything the main window reaches outside itself. The program passes the
@@ -49,6 +50,7 @@ struct MainWindowServices {
   UrlOpener& urlOpener;
   InformationBox& informationBox;
   Clipboard& clipboard;
+  TimeServiceStatus* timeService = nullptr;  // another time service; not asked when null
 };
 
 // frmMain: the program's only main window. Its lifetime is the program's.

@@ -3,7 +3,8 @@
 namespace tokeiro {
 
 std::string WindowTitle(int major, int minor, int revision) {
-  return "Tokeiro - v" + std::to_string(major) + "." + std::to_string(minor) + std::to_string(revision) + "β版";
+  return "Tokeiro - v" + std::to_string(major) + "." + std::to_string(minor) + std::to_string(revision) +
+         "β版";
 }
 
 }  // namespace tokeiro

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <cmath>
 #include <string>
 
 #include "settings/fixed_addresses.h"
@@ -76,12 +77,12 @@ TEST_F(MainWindowTest, ControlsStandWhereTheTwipsPlaceThemAt96Dpi) {
   };
   for (const Expected& c : controls) {
     const QRect actual = Child<QWidget>(c.name)->geometry();
-    const QRect wanted(c.twips.x() / 15.0 + 0.5, c.twips.y() / 15.0 + 0.5, c.twips.width() / 15.0 + 0.5,
-                       c.twips.height() / 15.0 + 0.5);
-    EXPECT_LE(std::abs(actual.x() - wanted.x()), 1) << c.name;
-    EXPECT_LE(std::abs(actual.y() - wanted.y()), 1) << c.name;
-    EXPECT_LE(std::abs(actual.width() - wanted.width()), 1) << c.name;
-    EXPECT_LE(std::abs(actual.height() - wanted.height()), 1) << c.name;
+    // Within a pixel of the exact conversion, 15 twips a pixel.
+    const auto near = [](int pixels, int twips) { return std::abs(pixels - twips / 15.0) <= 1.0; };
+    EXPECT_TRUE(near(actual.x(), c.twips.x())) << c.name;
+    EXPECT_TRUE(near(actual.y(), c.twips.y())) << c.name;
+    EXPECT_TRUE(near(actual.width(), c.twips.width())) << c.name;
+    EXPECT_TRUE(near(actual.height(), c.twips.height())) << c.name;
   }
   EXPECT_EQ(window_->centralWidget()->size(), QSize(481, 273));  // 7215 x 4095 twips
   EXPECT_EQ(window_->minimumSize(), window_->maximumSize());     // a fixed border

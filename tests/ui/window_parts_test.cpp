@@ -43,13 +43,17 @@ TEST(MainLabelButtonColors, FollowThePointer) {
   const Case cases[] = {
       {"at load", {}, {system, system, system}},
       {"press", {{ColourEvent::kDown, 1}}, {system, kLabelButtonPressed, system}},
-      {"hover clears the others", {{ColourEvent::kDown, 0}, {ColourEvent::kMove, 2}},
+      {"hover clears the others",
+       {{ColourEvent::kDown, 0}, {ColourEvent::kMove, 2}},
        {kLabelButtonWhite, kLabelButtonWhite, kLabelButtonHover}},
-      {"moving while held turns pressed into hover", {{ColourEvent::kDown, 1}, {ColourEvent::kMove, 1}},
+      {"moving while held turns pressed into hover",
+       {{ColourEvent::kDown, 1}, {ColourEvent::kMove, 1}},
        {kLabelButtonWhite, kLabelButtonHover, kLabelButtonWhite}},
-      {"release whitens all", {{ColourEvent::kMove, 0}, {ColourEvent::kUp, 0}},
+      {"release whitens all",
+       {{ColourEvent::kMove, 0}, {ColourEvent::kUp, 0}},
        {kLabelButtonWhite, kLabelButtonWhite, kLabelButtonWhite}},
-      {"surface whitens all", {{ColourEvent::kMove, 2}, {ColourEvent::kSurface, -1}},
+      {"surface whitens all",
+       {{ColourEvent::kMove, 2}, {ColourEvent::kSurface, -1}},
        {kLabelButtonWhite, kLabelButtonWhite, kLabelButtonWhite}},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace tokeiro::timedated {
+
+inline QString Service() { return QStringLiteral("org.freedesktop.timedate1"); }
+inline QString Path() { return QStringLiteral("/org/freedesktop/timedate1"); }
+inline QString Interface() { return QStringLiteral("org.freedesktop.timedate1"); }
+
+}  // namespace tokeiro::timedated

@@ -1,0 +1,147 @@
+#include "mock_timedated.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDBusMessage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+extern char** environ;
+
+namespace tokeiro::testing {
+namespace {
+
+const std::string kScripts = TOKEIRO_DESKTOP_SCRIPTS;
+
+// Runs a script with stdin from /dev/null and its output into outputFile; its
+// exit status, or -1 when it could not run.
+int RunScript(const std::vector<std::string>& args, const std::string& outputFile) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, "/bin/bash", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Python string literal for text without newlines.
+std::string PythonString(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\\' || c == '\'') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
+MockTimedated::~MockTimedated() { Stop(); }
+
+bool MockTimedated::Start(Service service, const std::string& parametersJson) {
+  Stop();
+  char pattern[] = "/tmp/tokeiro-mock-timedated-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    error_ = "cannot make a directory for the bus";
+    return false;
+  }
+  dir_ = pattern;
+  std::vector<std::string> args = {"/bin/bash", kScripts + "/start_mock_timedated.sh", dir_};
+  if (service == Service::kNone) {
+    args.push_back("--no-timedated");
+  } else if (!parametersJson.empty()) {
+    args.push_back(parametersJson);
+  }
+  const std::string output = dir_ + "/start.out";
+  if (RunScript(args, output) != 0) {
+    error_ = ReadFile(output);
+    return false;
+  }
+  std::istringstream lines(ReadFile(output));
+  std::getline(lines, address_);
+  if (address_.rfind("unix:path=" + dir_, 0) != 0) {
+    error_ = "unexpected bus address: " + address_;
+    return false;
+  }
+  // Never the machine's system bus, even for code that asks Qt for it.
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
+  control_ = Connect();
+  if (!control_.isConnected()) {
+    error_ = "cannot connect to " + address_;
+    return false;
+  }
+  return true;
+}
+
+void MockTimedated::Stop() {
+  if (dir_.empty()) return;
+  if (control_.isConnected()) QDBusConnection::disconnectFromBus(control_.name());
+  control_ = QDBusConnection(QString());
+  RunScript({"/bin/bash", kScripts + "/stop_mock_timedated.sh", dir_}, "/dev/null");
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+  dir_.clear();
+  address_.clear();
+}
+
+QDBusConnection MockTimedated::Connect() {
+  const QString name = QStringLiteral("tokeiro-mock-%1").arg(++connections_);
+  return QDBusConnection::connectToBus(QString::fromStdString(address_), name);
+}
+
+bool MockTimedated::ReplaceSetTime(const std::string& pythonCode) {
+  QDBusMessage add = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
+      QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddMethod"));
+  add << QStringLiteral("org.freedesktop.timedate1") << QStringLiteral("SetTime") << QStringLiteral("xbb")
+      << QString() << QString::fromStdString(pythonCode);
+  const QDBusMessage reply = control_.call(add);
+  if (reply.type() != QDBusMessage::ReplyMessage) {
+    error_ = reply.errorMessage().toStdString();
+    return false;
+  }
+  return true;
+}
+
+bool MockTimedated::FailSetTime(const std::string& name, const std::string& message) {
+  return ReplaceSetTime("raise dbus.exceptions.DBusException(" + PythonString(message) +
+                        ", name=" + PythonString(name) + ")");
+}
+
+std::vector<std::string> MockTimedated::SetTimeCalls() const {
+  std::vector<std::string> calls;
+  std::istringstream log(ReadFile(dir_ + "/mock.log"));
+  std::string line;
+  while (std::getline(log, line)) {
+    // "<seconds since 1970> SetTime <usec> <relative> <interactive>"; raised errors are logged as "SetTime
+    // raised: ...".
+    const std::size_t at = line.find(" SetTime ");
+    if (at == std::string::npos || line.find(" SetTime raised:") != std::string::npos) continue;
+    calls.push_back(line.substr(at + 1));
+  }
+  return calls;
+}
+
+}  // namespace tokeiro::testing
