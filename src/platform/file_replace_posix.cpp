@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/file_replace.h"
+#include "platform/file_replace_steps.h"
 
 namespace tokeiro {
 namespace {
@@ -39,24 +40,6 @@ class PosixFileCalls : public FileCalls {
   }
 };
 
-// The file a chain of symbolic links at `path` leads to (which need not exist).
-fs::path FollowLinks(fs::path path) {
-  for (int hop = 0; hop < 40; ++hop) {  // the kernel's own limit
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(path, error))) break;
-    fs::path target = fs::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path;
-}
-
-fs::path TemporaryPathForTarget(const fs::path& target) {
-  fs::path temporary = target;
-  temporary += ".tmp";
-  return temporary;
-}
-
 // Makes the rename itself survive a power cut; the content is safe already.
 void SyncDirectory(const fs::path& directory) {
   const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -65,27 +48,11 @@ void SyncDirectory(const fs::path& directory) {
   ::close(fd);
 }
 
-bool WriteAll(FileCalls& calls, int handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const long written = calls.Write(handle, bytes.data(), bytes.size());
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 }  // namespace
 
 FileCalls& SystemFileCalls() {
   static PosixFileCalls calls;
   return calls;
-}
-
-fs::path TemporaryPathFor(const fs::path& path) { return TemporaryPathForTarget(FollowLinks(path)); }
-
-void RemoveStaleTemporaryFile(const fs::path& path) {
-  std::error_code error;
-  fs::remove(TemporaryPathFor(path), error);
 }
 
 bool ReplaceFileContent(const fs::path& path, std::string_view bytes, FileCalls& calls) {

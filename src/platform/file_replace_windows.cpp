@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/file_replace.h"
+#include "platform/file_replace_steps.h"
 
 namespace tokeiro {
 namespace {
@@ -45,24 +46,6 @@ class WindowsFileCalls : public FileCalls {
   }
 };
 
-// The file a chain of symbolic links at `path` leads to (which need not exist).
-fs::path FollowLinks(fs::path path) {
-  for (int hop = 0; hop < 40; ++hop) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(path, error))) break;
-    fs::path target = fs::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path;
-}
-
-fs::path TemporaryPathForTarget(const fs::path& target) {
-  fs::path temporary = target;
-  temporary += ".tmp";
-  return temporary;
-}
-
 // Whether this process may write the existing file: its read-only attribute
 // and its security both decide, for an administrator too.
 bool MayWrite(const fs::path& path, DWORD attributes) {
@@ -75,27 +58,11 @@ bool MayWrite(const fs::path& path, DWORD attributes) {
   return true;
 }
 
-bool WriteAll(FileCalls& calls, int handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const long written = calls.Write(handle, bytes.data(), bytes.size());
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 }  // namespace
 
 FileCalls& SystemFileCalls() {
   static WindowsFileCalls calls;
   return calls;
-}
-
-fs::path TemporaryPathFor(const fs::path& path) { return TemporaryPathForTarget(FollowLinks(path)); }
-
-void RemoveStaleTemporaryFile(const fs::path& path) {
-  std::error_code error;
-  fs::remove(TemporaryPathFor(path), error);
 }
 
 bool ReplaceFileContent(const fs::path& path, std::string_view bytes, FileCalls& calls) {

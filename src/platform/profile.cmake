@@ -1,5 +1,6 @@
 # Profile files (INI) and the server list: code page 932, the program
 # directory, crash-safe file replacement. On Linux iconv comes with glibc.
+list(APPEND PLATFORM_SOURCES file_replace_steps.cpp)
 if(NOT WIN32)
   list(APPEND PLATFORM_SOURCES
     code_page_linux.cpp
