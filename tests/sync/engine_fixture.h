@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -82,7 +83,8 @@ class EngineTest : public ::testing::Test {
 
   // The reply bytes: T1 echoes the request, T2 = T3 = T1 + half the round trip + offset.
   std::vector<std::uint8_t> ReplyBytes(const ServerAnswer& a) const {
-    std::vector<std::uint8_t> bytes(a.size, 0);
+    // Laid out whole, then cut to the size the server sends.
+    std::vector<std::uint8_t> bytes(std::max<std::size_t>(a.size, kNtpPacketSize), 0);
     const NtpTimestamp t1 = SentTransmit();
     const Ticks24 serverTicks =
         NtpToTicks24(t1) +
@@ -95,6 +97,7 @@ class EngineTest : public ::testing::Test {
     std::copy(t1.begin(), t1.end(), bytes.begin() + NtpField::kOriginateTimestamp);
     std::copy(t23.begin(), t23.end(), bytes.begin() + NtpField::kReceiveTimestamp);
     std::copy(t23.begin(), t23.end(), bytes.begin() + NtpField::kTransmitTimestamp);
+    bytes.resize(a.size);
     return bytes;
   }
 
