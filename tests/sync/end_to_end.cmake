@@ -9,7 +9,7 @@ target_link_libraries(tokeiro_no_kernel_timestamps PRIVATE ${CMAKE_DL_LIBS})
 # ChronyServer and the ChronyServerTest fixture, for any test that needs a server.
 add_library(tokeiro_chrony_server STATIC chrony/chrony_server.cpp)
 tokeiro_defaults(tokeiro_chrony_server)
-target_include_directories(tokeiro_chrony_server PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(tokeiro_chrony_server PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 target_link_libraries(tokeiro_chrony_server PUBLIC GTest::gtest)
 target_compile_definitions(tokeiro_chrony_server PRIVATE
   TOKEIRO_CHRONY_SCRIPTS="${CMAKE_CURRENT_SOURCE_DIR}/chrony"
