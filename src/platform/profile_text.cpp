@@ -37,10 +37,11 @@ std::string_view StripQuotes(std::string_view value) {
   return value;
 }
 
-// What the file holds after "=" so that a read gives `value` back.
+// What the file holds after "=" so that a read gives `value` back. A CR at the
+// end is quoted too: before a line's LF it would turn into a CR LF ending.
 std::string QuotedIfNeeded(std::string_view value) {
-  if (!value.empty() &&
-      (IsBlank(value.front()) || IsBlank(value.back()) || IsQuote(value.front()) || IsQuote(value.back()))) {
+  if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || IsQuote(value.front()) ||
+                         IsQuote(value.back()) || value.back() == '\r')) {
     return "\"" + std::string(value) + "\"";
   }
   return std::string(value);

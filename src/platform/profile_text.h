@@ -39,7 +39,8 @@ class ProfileText {
 
   // Leaves the text as it is when the key already reads back as `value`
   // without the length limit. A value with blanks or a quotation mark at an
-  // edge is written in double quotes, so that it reads back unchanged.
+  // edge, or a CR at its end, is written in double quotes, so that it reads
+  // back unchanged.
   void Write(std::string_view section, std::string_view key, std::string_view value);
 
   std::string Bytes() const;
