@@ -90,13 +90,13 @@ std::vector<std::string> ReadServerList(const fs::path& path) {
 }
 
 // CR LF between the entries, none after the last.
-void WriteServerList(const std::vector<std::string>& entries, const fs::path& path) {
+void WriteServerList(const std::vector<std::string>& entries, const fs::path& path, FileCalls& calls) {
   std::string text;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) text += "\r\n";
     text += entries[i];
   }
-  ReplaceFileContent(path, ToCodePage(text));
+  ReplaceFileContent(path, ToCodePage(text), calls);
 }
 
 }  // namespace
@@ -136,8 +136,8 @@ ClientSettings DefaultClientSettings() {
   return settings;
 }
 
-void SaveSettings(const ClientSettings& settings, const fs::path& directory) {
-  ProfileFile file(FilePath(directory, kSettingsFileName));
+void SaveSettings(const ClientSettings& settings, const fs::path& directory, FileCalls& calls) {
+  ProfileFile file(FilePath(directory, kSettingsFileName), calls);
   for (const ClientKey& key : kClientKeys) {
     file.Write(kClientSection, key.name,
                key.text != nullptr ? settings.*key.text : std::to_string(settings.*key.coordinate));
@@ -145,7 +145,7 @@ void SaveSettings(const ClientSettings& settings, const fs::path& directory) {
   file.Write(kHomePageSection, kHomePageKey, settings.homePageAddr);
   file.Save();
 
-  WriteServerList(settings.serverList, FilePath(directory, kServerListFileName));
+  WriteServerList(settings.serverList, FilePath(directory, kServerListFileName), calls);
 }
 
 void RemoveStaleSaveFiles(const fs::path& directory) {

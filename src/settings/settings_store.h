@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_replace.h"
 #include "settings/client_settings.h"
 
 namespace tokeiro {
@@ -17,7 +18,10 @@ ClientSettings DefaultClientSettings();
 
 // Writes every stored field and the server list into the two files in `directory`.
 // Shows nothing and reports nothing: a failed write leaves the file as it was.
-void SaveSettings(const ClientSettings& settings, const std::filesystem::path& directory);
+// `calls` write the files; on Windows the profile functions write the settings
+// file themselves and only the server list goes through `calls`.
+void SaveSettings(const ClientSettings& settings, const std::filesystem::path& directory,
+                  FileCalls& calls = SystemFileCalls());
 // Removes what a save stopped half-way (a crash, a forced end) left in `directory`.
 // Called once at start-up, before LoadSettings.
 void RemoveStaleSaveFiles(const std::filesystem::path& directory);

@@ -59,6 +59,7 @@ frmMain::frmMain(ClientSettings& settings, MainWindowServices services)
       logModel_(std::make_unique<ActivityLogModel>(services.clipboard)),
       settingsDialog_(settings, *this, &services.informationBox),
       buttonColors_(kLabelButtonWhite) {
+  if (services_.settingsFileCalls == nullptr) services_.settingsFileCalls = &SystemFileCalls();
   setObjectName(QStringLiteral("frmMain"));
   BuildControls();
   BuildMenus();
@@ -264,7 +265,7 @@ void frmMain::Load() {
   GuardStep([&] { setWindowTitle(Q(WindowTitle(kVersionMajor, kVersionMinor, kVersionPatch))); });
   GuardStep([&] {
     LoadSettings(settings_, services_.settingsDirectory);
-    SaveSettings(settings_, services_.settingsDirectory);
+    SaveSettings(settings_, services_.settingsDirectory, *services_.settingsFileCalls);
   });
   GuardStep([&] {
     const double tpp = TwipsPerPixel(this);
@@ -329,7 +330,7 @@ void frmMain::Unload() {
       settings_.windowLeft = PixelsToTwips(pos().x(), tpp);
     }
   });
-  GuardStep([&] { SaveSettings(settings_, services_.settingsDirectory); });
+  GuardStep([&] { SaveSettings(settings_, services_.settingsDirectory, *services_.settingsFileCalls); });
   GuardStep([&] {
     if (FrmSet* dialog = settingsDialog_.Current()) dialog->close();
   });

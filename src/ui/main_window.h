@@ -28,6 +28,7 @@ namespace tokeiro {
 class ActivityLogModel;
 class Clipboard;
 class DueTimeSource;
+class FileCalls;
 class InformationBox;
 class LabelButton;
 class LogView;
@@ -51,6 +52,7 @@ struct MainWindowServices {
   InformationBox& informationBox;
   Clipboard& clipboard;
   TimeServiceStatus* timeService = nullptr;  // another time service; not asked when null
+  FileCalls* settingsFileCalls = nullptr;    // the settings files' writes; the system's when null
 };
 
 // frmMain: the program's only main window. Its lifetime is the program's.

@@ -7,4 +7,10 @@ if(NOT WIN32)
     SOURCES settings_store_test.cpp
     LIBS tokeiro_settings)
   target_include_directories(tokeiro_settings_store_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
+  # Saves that fail or end at every file call; they fork.
+  tokeiro_add_test(tokeiro_settings_fault_test
+    SOURCES settings_fault_test.cpp
+    LIBS tokeiro_settings
+    LABELS fault)
+  target_include_directories(tokeiro_settings_fault_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
 endif()

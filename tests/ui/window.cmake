@@ -2,6 +2,11 @@ tokeiro_add_test(tokeiro_window_tests
   SOURCES main_window_test.cpp window_parts_test.cpp
   LIBS tokeiro_ui tokeiro_test_support)
 target_include_directories(tokeiro_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+tokeiro_add_test(tokeiro_settings_directory_fault_test
+  SOURCES settings_directory_fault_test.cpp
+  LIBS tokeiro_ui tokeiro_test_support
+  LABELS fault)
+target_include_directories(tokeiro_settings_directory_fault_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 
 # Hiding into the notification area needs a real display, a window manager and
 # a tray host; each run starts its own.

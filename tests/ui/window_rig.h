@@ -67,8 +67,9 @@ class MainWindowTest : public ::testing::Test {
 
   void Start() {
     window_ = std::make_unique<frmMain>(
-        settings_, MainWindowServices{dir_, clock_, setter_, resolver_, socket_, minuteTimer_, exitTimer_,
-                                      replyTimeout_, dueTime_, urls_, boxes_, clipboard_});
+        settings_,
+        MainWindowServices{dir_, clock_, setter_, resolver_, socket_, minuteTimer_, exitTimer_, replyTimeout_,
+                           dueTime_, urls_, boxes_, clipboard_, nullptr, settingsFileCalls_});
     window_->Load();
   }
 
@@ -91,6 +92,7 @@ class MainWindowTest : public ::testing::Test {
   RecordingUrlOpener urls_;
   testing::RecordingInformationBox boxes_;
   testing::RecordingClipboard clipboard_;
+  FileCalls* settingsFileCalls_ = nullptr;  // the system's when null
   std::unique_ptr<frmMain> window_;
 };
 

@@ -1,0 +1,154 @@
+// The settings directory goes away or cannot be written while the program
+// runs: exchanges go on, and the saves fail without a word and without
+// touching what is there.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "settings/frm_set.h"
+#include "settings/label_button.h"
+#include "sync/ntp_packet.h"
+#include "ui/window_rig.h"
+
+namespace tokeiro::window_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Ipv4Address kServer = 0x7F000001;  // 127.0.0.1
+constexpr std::uint16_t kServerPort = 12345;
+
+// A directory this process may not write: every file it would create there is refused.
+class RefusingFileCalls : public FileCalls {
+ public:
+  int Open(const fs::path& path, unsigned /*mode*/) override {
+    opened.push_back(path);
+    errno = EACCES;
+    return -1;
+  }
+  long Write(int, const char*, std::size_t) override { return -1; }
+  bool Sync(int) override { return false; }
+  bool Close(int) override { return false; }
+  bool Rename(const fs::path&, const fs::path&) override { return false; }
+
+  std::vector<fs::path> opened;
+};
+
+// Every file of `dir` with its bytes.
+std::vector<std::pair<std::string, std::string>> Contents(const fs::path& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    files.emplace_back(entry.path().filename().string(), ReadBytes(entry.path()));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class SettingsDirectoryFaultTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    Seed("常駐", "する");  // resident: no exit after an exchange, and no first-run dialog
+  }
+
+  // One exchange with the server in the box, answered with offsetSec (s)
+  // from the server's address; true when the log shows it evaluated.
+  bool Exchange(double offsetSec) {
+    const std::size_t sends = socket_.sent().size();
+    Child<LabelButton>("lblStop")->Clicked();
+    if (socket_.sent().size() != sends + 1) return false;
+    const std::vector<std::uint8_t>& request = socket_.sent().back();
+    std::vector<std::uint8_t> reply(kNtpPacketSize, 0);
+    reply[NtpField::kFlags] = 0x24;
+    reply[NtpField::kStratum] = 2;
+    std::copy_n(request.begin() + NtpField::kTransmitTimestamp, 8,
+                reply.begin() + NtpField::kOriginateTimestamp);
+    const NtpTimestamp t1 = TimestampAt(request.data(), NtpField::kTransmitTimestamp);
+    std::uint64_t serverTime = 0;
+    for (const std::uint8_t byte : t1) serverTime = (serverTime << 8) | byte;
+    serverTime += static_cast<std::uint64_t>(offsetSec * 4294967296.0);  // 2^-32 s
+    for (int i = 7; i >= 0; --i) {
+      reply[NtpField::kReceiveTimestamp + i] = reply[NtpField::kTransmitTimestamp + i] =
+          static_cast<std::uint8_t>(serverTime >> (8 * (7 - i)));
+    }
+    const std::size_t before = LogText().size();
+    socket_.Deliver(FakeUdpTransport::Datagram(std::move(reply), kServer, kServerPort));
+    return LogText().find("遅れています (OK)", before) != std::string::npos;
+  }
+};
+
+TEST_F(SettingsDirectoryFaultTest, RemovedWhileRunningExchangesGoOnAndClosingSavesNothing) {
+  SeedServers("127.0.0.1:12345");
+  Start();
+  fs::remove_all(dir_);
+  ASSERT_FALSE(fs::exists(dir_));
+
+  EXPECT_TRUE(Exchange(2));
+  // The dialog works from memory alone.
+  window_->SettingsCommand();
+  FrmSet* dialog = window_->findChild<FrmSet*>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->txtGosa->setText(QStringLiteral("150"));
+  dialog->Apply();
+  EXPECT_EQ(settings_.toleranceMs, "150");
+  dialog->close();
+  clock_.AdvanceMs(600000);
+  EXPECT_TRUE(Exchange(3));
+  EXPECT_EQ(setter_.calls().size(), 2u);
+  EXPECT_EQ(Child<QLabel>("lblState")->text(), QStringLiteral("待機中"));
+
+  window_->close();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(fs::exists(dir_));  // not made again, nothing half-written left
+  EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(SettingsDirectoryFaultTest, AnUnwritableDirectoryLeavesEveryFileByteIdentical) {
+  // A list with an empty line: the start-up save would rewrite it.
+  SeedServers("192.0.2.9\r\n\r\n127.0.0.1:12345");
+  {
+    std::ofstream out(SettingsFile(), std::ios::binary | std::ios::app);
+    out << "; a comment\r\n[Other]\r\nkey=value\r\n";
+  }
+  const auto before = Contents(dir_);
+  RefusingFileCalls refusing;
+  settingsFileCalls_ = &refusing;
+  Start();
+  EXPECT_EQ(Contents(dir_), before);
+
+  // Moves the second server to the head of the list, and the window elsewhere.
+  Child<QComboBox>("cboServer")->setCurrentIndex(1);
+  EXPECT_TRUE(Exchange(2));
+  window_->move(150, 75);
+  window_->close();
+  EXPECT_FALSE(window_->isVisible());
+
+  EXPECT_EQ(Contents(dir_), before);
+  // Both files were tried, and refused.
+  const std::set<fs::path> tried(refusing.opened.begin(), refusing.opened.end());
+  EXPECT_EQ(tried, (std::set<fs::path>{TemporaryPathFor(SettingsFile()),
+                                       TemporaryPathFor(dir_ / kServerListFileName)}));
+  EXPECT_TRUE(boxes_.shown.empty());
+}
+
+}  // namespace
+}  // namespace tokeiro::window_test
+
+// The application must outlive every window and go before Qt's own statics.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
