@@ -60,6 +60,40 @@ chown -R "$user:" "$work/config" "$work/bus" "$work/run"
 address=$(runuser -u "$user" -- bash "$here/start_mock_timedated.sh" "$work/bus")
 case $address in unix:path=$work/bus/*) ;; *) echo "unexpected bus address $address" >&2; exit 1 ;; esac
 
+# A sanitizer build's settings go to the program alone. Its reports are written
+# in the run directory, which nobody may write, then join the build's others.
+sanitizer_env=""
+reports_to=""
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  value=${!name:-}
+  [ -n "$value" ] || continue
+  if [[ $value =~ (^|:)log_path=([^:]*) ]]; then
+    reports_to=${BASH_REMATCH[2]}
+    value=${value/"log_path=$reports_to"/"log_path=$work/run/sanitizer"}
+  fi
+  sanitizer_env+=" $(printf '%q' "$name=$value")"
+done
+
+# Fails when the last run of the program left a sanitizer report.
+check_sanitizer_reports() {
+  local report found=0
+  for report in "$work/run"/sanitizer.*; do
+    [ -e "$report" ] || continue
+    found=1
+    echo "FAIL: the program left the sanitizer report $report:" >&2
+    cat "$report" >&2
+    [ -n "$reports_to" ] && cp "$report" "$reports_to.program-${report##*.}"
+    rm -f "$report"
+  done
+  # UBSan prints to standard error whatever log_path says.
+  if grep -q 'runtime error:' "$work/run/program.log"; then
+    found=1
+    echo "FAIL: undefined behaviour in the program:" >&2
+    cat "$work/run/program.log" >&2
+  fi
+  return $found
+}
+
 run_program() {
   local shot=$1
   # The program exchanges at once and closes itself five seconds later: take
@@ -67,7 +101,7 @@ run_program() {
   runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/run" XDG_CONFIG_HOME="$work/config" \
     DBUS_SYSTEM_BUS_ADDRESS="$address" LANG=C.UTF-8 \
     xvfb-run -a -s "-screen 0 800x600x24" bash -c "
-      timeout 60 '$build/src/app/tokeiro' &
+      timeout 60 env$sanitizer_env '$build/src/app/tokeiro' &
       for _ in \$(seq 1 100); do
         xdotool search --name 'Tokeiro - v' >/dev/null 2>&1 && break
         sleep 0.1
@@ -81,6 +115,7 @@ run_program() {
 
 status=0
 run_program accepted.png
+check_sanitizer_reports || status=1
 mapfile -t calls < <(grep ' SetTime ' "$work/bus/mock.log" | grep -v raised | cut -d' ' -f2-)
 echo "first run, mock calls: ${calls[*]:-none}"
 if [ ${#calls[@]} -ne 1 ] || ! [[ ${calls[0]} =~ ^SetTime\ (-?[0-9]+)\ True\ True$ ]] ||
@@ -95,6 +130,7 @@ runuser -u "$user" -- dbus-send --bus="$address" --print-reply --dest=org.freede
   "string:raise dbus.exceptions.DBusException('Access denied', name='org.freedesktop.DBus.Error.AccessDenied')" \
   >/dev/null
 run_program refused.png
+check_sanitizer_reports || status=1
 grep -q 'SetTime raised: org.freedesktop.DBus.Error.AccessDenied' "$work/bus/mock.log" ||
   { echo "FAIL: the second run did not reach the refusing mock" >&2; status=1; }
 

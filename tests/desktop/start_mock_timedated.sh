@@ -19,6 +19,8 @@ mkdir -p "$1"
 dir=$(cd "$1" && pwd)
 parameters=${2:-}
 python=/usr/bin/python3  # Debian's: a python3 elsewhere on PATH may lack dbusmock
+# dbus-daemon and python are not ours: a sanitizer build's settings are not for them.
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS LD_PRELOAD
 address="unix:path=$dir/sys.sock"
 
 rm -f "$dir/sys.sock" "$dir/bus.pid" "$dir/mock.pid" "$dir/mock.log" "$dir/mock.out"

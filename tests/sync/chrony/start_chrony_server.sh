@@ -44,6 +44,14 @@ if [ -n "$preload" ] && [ ! -f "$preload" ]; then
   echo "missing preload library $preload" >&2
   exit 1
 fi
+# A sanitizer runtime must be the first library of a process: preloaded into
+# chronyd, it stops chronyd at start-up.
+if [ -n "$preload" ] && readelf -d "$preload" 2>/dev/null | grep -Eq 'NEEDED.*lib(a|ub|l|t)san'; then
+  echo "the preload library $preload needs a sanitizer runtime; build it without sanitizers" >&2
+  exit 1
+fi
+# chronyd is not ours: a sanitizer build's settings are not for it.
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS LD_PRELOAD
 
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)

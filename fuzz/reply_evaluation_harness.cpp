@@ -1,0 +1,172 @@
+#include "reply_evaluation_harness.h"
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "fake_exchange_end.h"
+#include "fake_host_resolver.h"
+#include "fake_sync_view.h"
+#include "fake_timer.h"
+#include "fake_udp_transport.h"
+#include "fake_utc_clock.h"
+#include "recording_activity_log.h"
+#include "recording_clock_setter.h"
+#include "settings/settings_store.h"
+#include "sync/exchange_messages.h"
+#include "sync/ntp_packet.h"
+#include "sync/sync_engine.h"
+#include "utf8_check.h"
+
+namespace tokeiro::fuzzing {
+namespace {
+
+using testing::FakeExchangeEnd;
+using testing::FakeHostResolver;
+using testing::FakeSyncView;
+using testing::FakeTimer;
+using testing::FakeUdpTransport;
+using testing::FakeUtcClock;
+using testing::RecordingActivityLog;
+using testing::RecordingClockSetter;
+
+constexpr const char* kServerEntry = "127.0.0.1:123";
+constexpr const char* kServerHost = "127.0.0.1";
+constexpr Ipv4Address kServerAddress = 0x7F000001;
+constexpr std::uint16_t kServerPort = 123;
+constexpr std::int64_t kRoundTripMs = 40;
+constexpr std::int64_t kTicksPerMs = 10'000;  // 100-ns ticks
+// The 200 ms tolerance is compared after rounding to ms, so a set may come from 199.5 ms on.
+constexpr std::int64_t kSmallestSetTicks = 1'995'000;
+constexpr const char* kRefusalReason = "refused by the fuzz rig";
+
+enum class SetterAnswer { kAcceptedAtOnce, kRefusedAtOnce, kAcceptedLater };
+
+// The engine on fakes, as the main window wires it.
+struct Rig {
+  explicit Rig(SetterAnswer answer) {
+    settings.serverList.clear();
+    settings.offsetEnabled = kYes;
+    settings.offsetSec = "-0.125";
+    if (answer == SetterAnswer::kRefusedAtOnce) setter.RefuseWith(kRefusalReason);
+    setter.DeferAnswers(answer == SetterAnswer::kAcceptedLater);
+    engine = std::make_unique<SyncEngine>(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer,
+                                                           replyTimeout, socket, resolver, clock, setter});
+  }
+
+  ClientSettings settings = DefaultClientSettings();
+  FakeSyncView view;
+  RecordingActivityLog log;
+  FakeExchangeEnd end;
+  FakeTimer minuteTimer;
+  FakeTimer exitTimer;
+  FakeTimer replyTimeout;
+  FakeUdpTransport socket;
+  FakeHostResolver resolver;
+  FakeUtcClock clock;
+  RecordingClockSetter setter;
+  std::unique_ptr<SyncEngine> engine;
+};
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+std::optional<std::string> CheckSet(const Rig& rig, const SYSTEMTIME& arrival,
+                                    std::span<const std::uint8_t> datagram, SetterAnswer answer) {
+  const RecordingClockSetter::Call& call = rig.setter.calls().front();
+  if (datagram.size() < kNtpPacketSize) return "a datagram shorter than a packet set the clock";
+  const std::vector<std::uint8_t>& request = rig.socket.sent().front();
+  if (!std::equal(request.begin() + NtpField::kTransmitTimestamp, request.end(),
+                  datagram.begin() + NtpField::kOriginateTimestamp)) {
+    return "a reply that does not answer the request set the clock";
+  }
+  if (datagram[NtpField::kStratum] == 0 || (datagram[NtpField::kFlags] & 0x07) != 4) {
+    return "a kiss-o'-death or a packet not from a server set the clock";
+  }
+  if (call.correctionTicks > -kSmallestSetTicks && call.correctionTicks < kSmallestSetTicks) {
+    return "a correction below the tolerance set the clock: " + std::to_string(call.correctionTicks);
+  }
+  // The requested time is the arrival moved by the correction, cut to whole ms.
+  const std::uint64_t expected =
+      FileTimeTicks(ToFileTime(arrival)) + static_cast<std::uint64_t>(call.correctionTicks);
+  const std::uint64_t requested = FileTimeTicks(ToFileTime(call.corrected));
+  if (requested != expected - expected % kTicksPerMs) {
+    return "the requested time is not the arrival plus the correction";
+  }
+  const std::vector<std::string> lines = rig.log.TextLines();
+  const std::string& last = lines.back();
+  if (answer == SetterAnswer::kRefusedAtOnce) {
+    if (lines.size() < 2 || !EndsWith(lines[lines.size() - 2], " (時刻を設定できません)") ||
+        last != RefusalReasonLine(kRefusalReason)) {
+      return "a refused set did not end in the refusal and its reason: " + last;
+    }
+  } else if (!last.starts_with('[') || !EndsWith(last, " (OK)")) {
+    return "an accepted set did not end in an entry with (OK): " + last;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Check(SetterAnswer answer, std::span<const std::uint8_t> bytes) {
+  Rig rig(answer);
+  rig.view.SetServerEditText(kServerEntry);
+  rig.engine->ConnectAction();
+  if (rig.socket.sent().size() != 1 || !rig.replyTimeout.IsArmed()) return "the fixed request was not sent";
+
+  rig.clock.AdvanceMs(kRoundTripMs);
+  const SYSTEMTIME arrival = rig.clock.Now();
+  const Arrival datagram = FakeUdpTransport::Datagram(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                                                      kServerAddress, kServerPort);
+  rig.socket.Deliver(datagram);
+  // A duplicate, as a queued event delivers it: the exchange is over by then.
+  rig.socket.Deliver(datagram);
+  if (answer == SetterAnswer::kAcceptedLater) rig.setter.Answer();
+  rig.replyTimeout.Fire();  // only when the wait is still armed
+
+  if (rig.end.count() != 1) return "the exchange ended " + std::to_string(rig.end.count()) + " times";
+  if (rig.setter.calls().size() > 1) {
+    return "the clock setter was asked " + std::to_string(rig.setter.calls().size()) + " times";
+  }
+  if (rig.socket.IsOpen() || rig.replyTimeout.IsArmed()) {
+    return "the socket or the wait outlived the exchange";
+  }
+  for (const RecordingActivityLog::Line& line : rig.log.lines()) {
+    if (!IsValidUtf8(line.text)) return "a log line is not UTF-8";
+  }
+  if (!IsValidUtf8(rig.log.text())) return "the log text is not UTF-8";
+  if (!EndsWith(rig.log.text(), kCrLf)) return "the log does not end in CR LF";
+
+  const std::vector<std::string> lines = rig.log.TextLines();
+  if (lines.empty()) return "the log is empty";
+  const std::string& last = lines.back();
+  // The error texts span several lines.
+  if (bytes.size() == 1) {
+    if (!EndsWith(rig.log.text(), PortErrorText(kServerHost, kServerPort) + kCrLf)) {
+      return "a one-byte datagram did not end in the port error";
+    }
+  } else if (bytes.size() < kNtpPacketSize) {
+    if (!EndsWith(rig.log.text(), TimeoutText(kServerHost, kServerPort) + kCrLf)) {
+      return "a short datagram did not end in the timeout";
+    }
+  }
+  if (!rig.setter.calls().empty()) return CheckSet(rig, arrival, bytes, answer);
+  // Only the entry counts: a kiss code may spell " (OK" into the refusal line.
+  if (last.starts_with('[') && EndsWith(last, " (OK)")) {
+    return "an entry ends in (OK) without a clock set: " + last;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ReplyEvaluationViolation(std::span<const std::uint8_t> datagram) {
+  if (datagram.size() > kMaxDatagramBytes) return std::nullopt;
+  for (const SetterAnswer answer :
+       {SetterAnswer::kAcceptedAtOnce, SetterAnswer::kRefusedAtOnce, SetterAnswer::kAcceptedLater}) {
+    if (std::optional<std::string> violation = Check(answer, datagram)) return violation;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tokeiro::fuzzing
