@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -112,11 +111,3 @@ TEST_F(StartupNoticeTest, NoServiceNoNotice) {
 
 }  // namespace
 }  // namespace tokeiro
-
-// The application must outlive every window and go before Qt's own statics.
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

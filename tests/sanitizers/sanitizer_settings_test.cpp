@@ -41,7 +41,8 @@ struct Outcome {
 class SanitizerSettingsTest : public ::testing::Test {
  protected:
   Outcome Run(const std::string& fault) {
-    const std::string options = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    const char* suiteOptions = std::getenv("ASAN_OPTIONS");
+    const std::string options = suiteOptions != nullptr ? suiteOptions : "";
     setenv("ASAN_OPTIONS", (options + ":log_path=" + (scratch_ / "report").string()).c_str(), 1);
     Outcome outcome;
     const std::string output = (scratch_ / "output").string();

@@ -3,7 +3,6 @@
 // touching what is there.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,11 +143,3 @@ TEST_F(SettingsDirectoryFaultTest, AnUnwritableDirectoryLeavesEveryFileByteIdent
 
 }  // namespace
 }  // namespace tokeiro::window_test
-
-// The application must outlive every window and go before Qt's own statics.
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -4,7 +4,7 @@
 add_executable(tokeiro_soak_tests resident_soak_test.cpp)
 tokeiro_defaults(tokeiro_soak_tests)
 target_include_directories(tokeiro_soak_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(tokeiro_soak_tests PRIVATE tokeiro_ui tokeiro_test_support GTest::gtest)
+target_link_libraries(tokeiro_soak_tests PRIVATE tokeiro_ui tokeiro_test_support tokeiro_widget_test_main)
 gtest_discover_tests(tokeiro_soak_tests
   PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 1200
   DISCOVERY_TIMEOUT 60)
