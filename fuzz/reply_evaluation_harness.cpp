@@ -5,29 +5,16 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_exchange_end.h"
-#include "fake_host_resolver.h"
-#include "fake_sync_view.h"
-#include "fake_timer.h"
-#include "fake_udp_transport.h"
-#include "fake_utc_clock.h"
-#include "recording_activity_log.h"
-#include "recording_clock_setter.h"
-#include "settings/settings_store.h"
+#include "engine_on_fakes.h"
 #include "sync/exchange_messages.h"
 #include "sync/ntp_packet.h"
-#include "sync/sync_engine.h"
 #include "utf8_check.h"
 
 namespace tokeiro::fuzzing {
 namespace {
 
-using testing::FakeExchangeEnd;
-using testing::FakeHostResolver;
-using testing::FakeSyncView;
-using testing::FakeTimer;
+using testing::EngineOnFakes;
 using testing::FakeUdpTransport;
-using testing::FakeUtcClock;
 using testing::RecordingActivityLog;
 using testing::RecordingClockSetter;
 
@@ -43,30 +30,16 @@ constexpr const char* kRefusalReason = "refused by the fuzz rig";
 
 enum class SetterAnswer { kAcceptedAtOnce, kRefusedAtOnce, kAcceptedLater };
 
-// The engine on fakes, as the main window wires it.
-struct Rig {
+// The engine on fakes, with the offset in use and a setter that answers as told.
+struct Rig : EngineOnFakes {
   explicit Rig(SetterAnswer answer) {
     settings.serverList.clear();
     settings.offsetEnabled = kYes;
     settings.offsetSec = "-0.125";
     if (answer == SetterAnswer::kRefusedAtOnce) setter.RefuseWith(kRefusalReason);
     setter.DeferAnswers(answer == SetterAnswer::kAcceptedLater);
-    engine = std::make_unique<SyncEngine>(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer,
-                                                           replyTimeout, socket, resolver, clock, setter});
+    MakeEngine();
   }
-
-  ClientSettings settings = DefaultClientSettings();
-  FakeSyncView view;
-  RecordingActivityLog log;
-  FakeExchangeEnd end;
-  FakeTimer minuteTimer;
-  FakeTimer exitTimer;
-  FakeTimer replyTimeout;
-  FakeUdpTransport socket;
-  FakeHostResolver resolver;
-  FakeUtcClock clock;
-  RecordingClockSetter setter;
-  std::unique_ptr<SyncEngine> engine;
 };
 
 bool EndsWith(std::string_view text, std::string_view tail) {

@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "fake_exchange_end.h"
-#include "fake_host_resolver.h"
-#include "fake_sync_view.h"
-#include "fake_timer.h"
+#include "engine_on_fakes.h"
 #include "fake_udp_transport.h"
-#include "fake_utc_clock.h"
-#include "recording_activity_log.h"
-#include "recording_clock_setter.h"
 #include "settings/client_settings.h"
 #include "settings/settings_store.h"
 #include "sync/ntp_packet.h"
 #include "sync/ntp_timestamp.h"
-#include "sync/sync_engine.h"
 
 namespace tokeiro::testing {
 
@@ -64,12 +57,12 @@ struct ServerAnswer {
 };
 
 // A SyncEngine on fakes of everything it uses.
-class EngineTest : public ::testing::Test {
+class EngineTest : public ::testing::Test, public EngineOnFakes {
  public:
   EngineTest() {
+    settings = DefaultSettings();
     resolver.Add("ntp.example", kServerIp);
-    engine = std::make_unique<SyncEngine>(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer,
-                                                           replyTimeout, socket, resolver, clock, setter});
+    MakeEngine();
   }
 
   void Connect(const std::string& entry) {
@@ -115,19 +108,6 @@ class EngineTest : public ::testing::Test {
     for (const auto& line : log.lines()) texts.push_back(line.text);
     return texts;
   }
-
-  ClientSettings settings = DefaultSettings();
-  FakeSyncView view;
-  RecordingActivityLog log;
-  FakeExchangeEnd end;
-  FakeTimer minuteTimer;
-  FakeTimer exitTimer;
-  FakeTimer replyTimeout;
-  FakeUdpTransport socket;
-  FakeHostResolver resolver;
-  FakeUtcClock clock;
-  RecordingClockSetter setter;
-  std::unique_ptr<SyncEngine> engine;
 };
 
 }  // namespace tokeiro::testing

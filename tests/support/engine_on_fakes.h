@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "fake_exchange_end.h"
+#include "fake_host_resolver.h"
+#include "fake_sync_view.h"
+#include "fake_timer.h"
+#include "fake_udp_transport.h"
+#include "fake_utc_clock.h"
+#include "recording_activity_log.h"
+#include "recording_clock_setter.h"
+#include "settings/client_settings.h"
+#include "settings/settings_store.h"
+#include "sync/sync_engine.h"
+
+namespace tokeiro::testing {
+
+// A SyncEngine on fakes of everything it uses, wired as the main window wires
+// it. MakeEngine once the settings and fakes are as the case needs them.
+struct EngineOnFakes {
+  void MakeEngine() {
+    engine = std::make_unique<SyncEngine>(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer,
+                                                           replyTimeout, socket, resolver, clock, setter});
+  }
+
+  ClientSettings settings = DefaultClientSettings();
+  FakeSyncView view;
+  RecordingActivityLog log;
+  FakeExchangeEnd end;
+  FakeTimer minuteTimer;
+  FakeTimer exitTimer;
+  FakeTimer replyTimeout;
+  FakeUdpTransport socket;
+  FakeHostResolver resolver;
+  FakeUtcClock clock;
+  RecordingClockSetter setter;
+  std::unique_ptr<SyncEngine> engine;
+};
+
+}  // namespace tokeiro::testing
