@@ -20,6 +20,7 @@ using testing::kRedStyle;
 using testing::RecordingClipboard;
 using testing::Runs;
 using testing::StyledRun;
+using testing::WriteCorrectionEntry;
 
 constexpr LogStyle kBlueStyle{kBlue, false, false};
 constexpr LogStyle kBlueBold{kBlue, true, false};
@@ -80,25 +81,7 @@ TEST_F(ActivityLogModelTest, AnUnknownKindKeepsTheStyleAtTheEnd) {
 TEST_F(ActivityLogModelTest, CorrectionPiecesAfterTheHeaderLineAreNotUnderlined) {
   log.WriteLog("LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20", LogKind::kHeader);
   log.WriteLog("応答時間=0.5秒 (OK)", LogKind::kPlain);
-  log.MoveCaretToEnd();
-  log.SetSelColor(kBlue);
-  log.InsertText("SystemTime=");
-  log.SetSelBold(true);
-  log.InsertText("1.25");
-  log.SetSelBold(false);
-  log.InsertText(" Offset=");
-  log.SetSelBold(true);
-  log.InsertText("＋5秒\r\n");
-  log.SetSelColor(kCorrectionGreen);
-  log.InsertText("[");
-  log.SetSelBold(true);
-  log.InsertText("6.25秒");
-  log.SetSelBold(false);
-  log.InsertText("]");
-  log.SetSelColor(kBlack);
-  log.InsertText("遅れています");
-  log.InsertText(" (OK)\r\n");
-  log.MoveCaretToEnd();
+  WriteCorrectionEntry(log);
   log.WriteLog("5分後に調整します - 12:00", LogKind::kNotice);
 
   EXPECT_EQ(Runs(log), (std::vector<StyledRun>{{"LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20\r\n", kHeaderStyle},

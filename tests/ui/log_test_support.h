@@ -37,6 +37,29 @@ inline void PrintTo(const StyledRun& run, std::ostream* os) {
   tokeiro::PrintTo(run.style, os);
 }
 
+// The pieces of a correction entry with an offset, as the reply evaluation writes them.
+inline void WriteCorrectionEntry(ActivityLogModel& log) {
+  log.MoveCaretToEnd();
+  log.SetSelColor(kBlue);
+  log.InsertText("SystemTime=");
+  log.SetSelBold(true);
+  log.InsertText("1.25");
+  log.SetSelBold(false);
+  log.InsertText(" Offset=");
+  log.SetSelBold(true);
+  log.InsertText("＋5秒\r\n");
+  log.SetSelColor(kCorrectionGreen);
+  log.InsertText("[");
+  log.SetSelBold(true);
+  log.InsertText("6.25秒");
+  log.SetSelBold(false);
+  log.InsertText("]");
+  log.SetSelColor(kBlack);
+  log.InsertText("遅れています");
+  log.InsertText(" (OK)\r\n");
+  log.MoveCaretToEnd();
+}
+
 inline std::vector<StyledRun> Runs(const ActivityLogModel& log) {
   std::vector<StyledRun> runs;
   std::int64_t start = 0;

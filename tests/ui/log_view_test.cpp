@@ -22,6 +22,7 @@ namespace tokeiro {
 namespace {
 
 using testing::RecordingClipboard;
+using testing::WriteCorrectionEntry;
 
 // The application object lives from the first test that needs it to the end
 // of the run, and goes before the library's own statics.
@@ -81,28 +82,6 @@ void SendKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers, cons
   QApplication::sendEvent(&widget, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
   QApplication::sendEvent(&widget, &release);
-}
-
-void WriteCorrectionEntry(ActivityLogModel& log) {
-  log.MoveCaretToEnd();
-  log.SetSelColor(kBlue);
-  log.InsertText("SystemTime=");
-  log.SetSelBold(true);
-  log.InsertText("1.25");
-  log.SetSelBold(false);
-  log.InsertText(" Offset=");
-  log.SetSelBold(true);
-  log.InsertText("＋5秒\r\n");
-  log.SetSelColor(kCorrectionGreen);
-  log.InsertText("[");
-  log.SetSelBold(true);
-  log.InsertText("6.25秒");
-  log.SetSelBold(false);
-  log.InsertText("]");
-  log.SetSelColor(kBlack);
-  log.InsertText("遅れています");
-  log.InsertText(" (OK)\r\n");
-  log.MoveCaretToEnd();
 }
 
 class LogViewTest : public ::testing::Test {
