@@ -7,15 +7,17 @@ namespace tokeiro {
 namespace {
 
 QString InstalledFamily(const QString& wanted) {
-  const QStringList installed = QFontDatabase::families();
   const bool proportional = wanted == kProportionalGothic;
   const QStringList candidates =
       proportional ? QStringList{wanted, QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"),
                                  QStringLiteral("IPAGothic")}
                    : QStringList{wanted, QStringLiteral("IPAGothic"), QStringLiteral("IPAexGothic"),
                                  QStringLiteral("IPAPGothic")};
+  // families() lists each font under one name only, the one in fontconfig's
+  // language: "IPAゴシック" under a Japanese locale. hasFamily also knows the
+  // other names.
   for (const QString& family : candidates) {
-    if (installed.contains(family, Qt::CaseInsensitive)) return family;
+    if (QFontDatabase::hasFamily(family)) return family;
   }
   const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
   if (!japanese.isEmpty()) return japanese.front();

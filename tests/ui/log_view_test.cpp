@@ -201,6 +201,41 @@ TEST_F(LogViewTest, ScrollsToTheEndAfterEachLine) {
   EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 }
 
+// The log's face is fixed-width: Latin letters and digits one cell each, kanji
+// two, in every kind and in the correction entry's bold pieces. Registered also
+// under a Japanese locale, where fontconfig names the fonts in Japanese.
+TEST(LogViewFont, DrawsLettersAndDigitsInOneCellAndKanjiInTwo) {
+  App();
+  RecordingClipboard clipboard;
+  ActivityLogModel log(clipboard);
+  LogView view(log);
+  const std::string sample = "iW0漢";
+  for (const LogKind kind : {LogKind::kPlain, LogKind::kError, LogKind::kNotice, LogKind::kHeader}) {
+    log.WriteLog(sample, kind);
+  }
+  log.SetSelColor(kBlue);
+  log.SetSelBold(true);
+  log.InsertText(sample);
+  log.SetSelBold(false);
+  view.resize(400, 200);
+  view.show();
+  QApplication::processEvents();
+
+  for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+    SCOPED_TRACE("line " + std::to_string(block.blockNumber()));
+    if (block.text().isEmpty()) continue;
+    ASSERT_EQ(block.text(), QString::fromStdString(sample));
+    ASSERT_GE(block.layout()->lineCount(), 1);
+    const QTextLine line = block.layout()->lineAt(0);
+    const auto advance = [&](int i) { return line.cursorToX(i + 1) - line.cursorToX(i); };
+    const qreal cell = advance(0);
+    EXPECT_GT(cell, 0);
+    EXPECT_DOUBLE_EQ(advance(1), cell) << "W against i";
+    EXPECT_DOUBLE_EQ(advance(2), cell) << "0 against i";
+    EXPECT_DOUBLE_EQ(advance(3), 2 * cell) << "kanji against i";
+  }
+}
+
 // Ctrl+A and Ctrl+C reach the real clipboard; afterwards it holds plain text only.
 class LogViewClipboardTest : public ::testing::Test {
  protected:
