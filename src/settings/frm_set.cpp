@@ -53,11 +53,24 @@ void PlaceTwips(QWidget* widget, int left, int top, int width, int height, doubl
   widget->setGeometry(TwipsRect(left, top, width, height, twipsPerPixel));
 }
 
+// A one-pixel frame and no padding, whatever the style: the boxes are only
+// 855 twips wide, and five figures at 14.25 points take most of that.
+const char* const kTextBoxFrame =
+    "QLineEdit { border: 1px solid palette(dark); padding: 0px; background: palette(base); }"
+    "QLineEdit:focus { border-color: palette(highlight); }";
+
 QLineEdit* MakeTextBox(const char* name, const char* text, Qt::Alignment alignment, QWidget* parent) {
   auto* box = new QLineEdit(Q(text), parent);
   box->setObjectName(Q(name));
   box->setFont(JapaneseFont(kProportionalGothic, kTextBoxPoints));
   box->setAlignment(alignment | Qt::AlignVCenter);
+  box->setStyleSheet(Q(kTextBoxFrame));
+  return box;
+}
+
+QLineEdit* MakeNumberBox(const char* name, const char* text, Qt::Alignment alignment, QWidget* parent) {
+  QLineEdit* box = MakeTextBox(name, text, alignment, parent);
+  box->setFont(JapaneseFiguresFont(kProportionalGothic, kTextBoxPoints));
   return box;
 }
 
@@ -121,7 +134,7 @@ void FrmSet::BuildLeftHalf(double tpp) {
   Label1[0] =
       MakeLabel("Label1(0)", "NTPサーバのポート番号", "NTPサーバのポート番号を任意に指定できます。", this);
   PlaceTwips(Label1[0], 180, 225, 3675, 240, tpp);
-  txtNtpPort = MakeTextBox("txtNtpPort", "123", Qt::AlignHCenter, this);
+  txtNtpPort = MakeNumberBox("txtNtpPort", "123", Qt::AlignHCenter, this);
   PlaceTwips(txtNtpPort, 3000, 120, 855, 435, tpp);
 
   chkStrtup = MakeCheckBox("chkStrtup", "起動時に接続する", "起動時にオンラインにするかどうか。", this);
@@ -131,7 +144,7 @@ void FrmSet::BuildLeftHalf(double tpp) {
   connect(chkAlways, &QCheckBox::toggled, this,
           [this](bool checked) { Guarded([&] { SetAutoSetEnabled(checked); }); });
 
-  txtAutoSet = MakeTextBox("txtAutoSet", "1", Qt::AlignRight, this);
+  txtAutoSet = MakeNumberBox("txtAutoSet", "1", Qt::AlignRight, this);
   txtAutoSet->setToolTip(QStringLiteral("最低1分から30000分までとします。"));
   PlaceTwips(txtAutoSet, 1170, 1680, 855, 420, tpp);
   txtAutoSet->installEventFilter(this);
@@ -146,13 +159,13 @@ void FrmSet::BuildLeftHalf(double tpp) {
 
   Label1[2] = MakeLabel("Label1(2)", "許容誤差 [ms]", "この設定以下の誤差は修正しないようにする。", this);
   PlaceTwips(Label1[2], 180, 2265, 3675, 240, tpp);
-  txtGosa = MakeTextBox("txtGosa", "1", Qt::AlignHCenter, this);
+  txtGosa = MakeNumberBox("txtGosa", "1", Qt::AlignHCenter, this);
   PlaceTwips(txtGosa, 3000, 2160, 855, 435, tpp);
 
   Label1[4] = MakeLabel("Label1(4)", "許容応答時間 [ms]",
                         "この設定時間以上、サーバから応答が無い場合は無視します。", this);
   PlaceTwips(Label1[4], 180, 2745, 3705, 240, tpp);
-  txtOuto = MakeTextBox("txtOuto", "1", Qt::AlignHCenter, this);
+  txtOuto = MakeNumberBox("txtOuto", "1", Qt::AlignHCenter, this);
   PlaceTwips(txtOuto, 3000, 2640, 855, 435, tpp);
 
   Label1[3] = MakeLabel(
@@ -160,7 +173,7 @@ void FrmSet::BuildLeftHalf(double tpp) {
       "意図的に階層の値(８ビット)を設定する事が出来ます。通常１～１４が有効値とされています。", this);
   PlaceTwips(Label1[3], 180, 3225, 3705, 240, tpp);
   Label1[3]->hide();
-  txtStratum = MakeTextBox("txtStratum", "1", Qt::AlignHCenter, this);
+  txtStratum = MakeNumberBox("txtStratum", "1", Qt::AlignHCenter, this);
   PlaceTwips(txtStratum, 3000, 3120, 855, 435, tpp);
   txtStratum->hide();
 
@@ -168,7 +181,7 @@ void FrmSet::BuildLeftHalf(double tpp) {
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Frame1->setToolTip(QStringLiteral("意図的に時間をずらす事が出来ます"));
   PlaceTwips(Frame1, 158, 3690, 3735, 1035, tpp);
-  txtOffset = MakeTextBox("txtOffset", "0", Qt::AlignHCenter, Frame1);
+  txtOffset = MakeNumberBox("txtOffset", "0", Qt::AlignHCenter, Frame1);
   txtOffset->setToolTip(QStringLiteral("意図的に時間をずらす事が出来ます"));
   PlaceTwips(txtOffset, 300, 420, 1395, 435, tpp);
   Label1[1] = MakeLabel("Label1(1)", "秒", nullptr, Frame1);

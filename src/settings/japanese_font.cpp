@@ -33,4 +33,8 @@ QFont JapaneseFont(const QString& family, double points, bool bold) {
   return font;
 }
 
+QFont JapaneseFiguresFont(const QString& family, double points) {
+  return JapaneseFont(QFontDatabase::hasFamily(family) ? family : kFixedGothic, points);
+}
+
 }  // namespace tokeiro

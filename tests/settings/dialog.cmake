@@ -6,3 +6,8 @@ tokeiro_add_test(settings_dialog_test
 tokeiro_add_test(settings_frm_set_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/frm_set_test.cpp
   LIBS tokeiro_settings_dialog Qt6::Widgets)
+# Under a Japanese locale fontconfig lists the fonts by their Japanese names.
+add_test(NAME FrmSetNumberBoxes.JapaneseLocale
+         COMMAND settings_frm_set_test --gtest_filter=FrmSetTest.FiveDigits*)
+set_tests_properties(FrmSetNumberBoxes.JapaneseLocale
+                     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=ja_JP.UTF-8")

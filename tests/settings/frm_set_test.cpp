@@ -14,10 +14,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QToolTip>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog_fakes.h"
@@ -72,6 +76,53 @@ QString TipShownAt(QWidget* widget, QPoint at) {
 }
 
 void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// QLineEdit keeps this many pixels free on each side inside its contents rect.
+constexpr int kLineEditInnerMargin = 2;
+
+// Where a line edit may draw its text: inside its frame and text margins.
+QRect TextArea(const QLineEdit& box) {
+  QStyleOptionFrame option;
+  option.initFrom(&box);
+  option.lineWidth =
+      box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  return box.style()
+      ->subElementRect(QStyle::SE_LineEditContents, &option, &box)
+      .marginsRemoved(box.textMargins());
+}
+
+// The first and last column in `area` with a pixel darker than mid-grey; -1, -1 for none.
+std::pair<int, int> InkColumns(const QImage& image, const QRect& area) {
+  int first = -1;
+  int last = -1;
+  for (int x = area.left(); x <= area.right(); ++x) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      if (qGray(image.pixel(x, y)) < 128) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+// The width in pixels of the ink of `text` drawn in `font` with nothing in its way.
+int InkWidth(const QString& text, const QFont& font) {
+  const QFontMetrics metrics(font);
+  QImage image(metrics.horizontalAdvance(text) + 40, metrics.height() + 20, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(20, 10 + metrics.ascent()), text);
+  }
+  const auto [first, last] = InkColumns(image, image.rect());
+  return first < 0 ? 0 : last - first + 1;
+}
 
 class FrmSetTest : public ::testing::Test {
  protected:
@@ -207,6 +258,43 @@ TEST_F(FrmSetTest, ResidentBoxEnablesTheIntervalControls) {
        {static_cast<QWidget*>(resident.txtAutoSet), static_cast<QWidget*>(resident.udAutoSet),
         static_cast<QWidget*>(resident.lblAutoSet)}) {
     EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  }
+}
+
+// Every value of up to five digits, and a negative offset, shows whole: its
+// advance fits the box's text area and all of its ink is drawn there.
+TEST_F(FrmSetTest, FiveDigitsShowWholeInEveryNumberBox) {
+  FrmSet& dialog = Open();
+  dialog.chkAlways->click();  // enables the interval box
+  struct Case {
+    QLineEdit* box;
+    std::vector<const char*> texts;
+  };
+  const std::vector<const char*> fiveDigits = {"65535", "30000", "12423", "10000", "99999"};
+  std::vector<const char*> offsets = fiveDigits;
+  offsets.push_back("-9999");
+  offsets.push_back("-99999");
+  const Case cases[] = {
+      {dialog.txtNtpPort, fiveDigits}, {dialog.txtAutoSet, fiveDigits}, {dialog.txtGosa, fiveDigits},
+      {dialog.txtOuto, fiveDigits},    {dialog.txtStratum, fiveDigits}, {dialog.txtOffset, offsets},
+  };
+  for (const Case& c : cases) {
+    for (const char* text : c.texts) {
+      SCOPED_TRACE(c.box->objectName().toStdString() + " " + text);
+      c.box->setText(QString::fromUtf8(text));
+      c.box->clearFocus();  // no caret among the digits
+      const QRect area = TextArea(*c.box);
+      EXPECT_LE(QFontMetricsF(c.box->font()).horizontalAdvance(c.box->text()),
+                area.width() - 2 * kLineEditInnerMargin);
+
+      const QImage shown = c.box->grab().toImage();
+      const auto [first, last] = InkColumns(shown, area);
+      ASSERT_GE(first, 0) << "nothing drawn";
+      // Ink against an edge of the text area is ink cut off there.
+      EXPECT_GT(first, area.left());
+      EXPECT_LT(last, area.right());
+      EXPECT_NEAR(last - first + 1, InkWidth(c.box->text(), c.box->font()), 1);
+    }
   }
 }
 
