@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tokeiro {
 
@@ -14,13 +16,22 @@ double TwipsPerPixel(const QWidget* widget) {
   return dpi > 0 ? kTwipsPerInch / dpi : 15.0;
 }
 
-int TwipsToPixels(int twips, double twipsPerPixel) {
-  return static_cast<int>(std::lround(twips / twipsPerPixel));
+namespace {
+
+// Rounded half away from zero and held inside int: a far-off stored position
+// stays far off on the same side instead of wrapping round to the other.
+int RoundedIntoInt(double value) {
+  if (std::isnan(value)) return 0;
+  const double clamped = std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                                    static_cast<double>(std::numeric_limits<int>::max()));
+  return static_cast<int>(std::llround(clamped));
 }
 
-int PixelsToTwips(int pixels, double twipsPerPixel) {
-  return static_cast<int>(std::lround(pixels * twipsPerPixel));
-}
+}  // namespace
+
+int TwipsToPixels(int twips, double twipsPerPixel) { return RoundedIntoInt(twips / twipsPerPixel); }
+
+int PixelsToTwips(int pixels, double twipsPerPixel) { return RoundedIntoInt(pixels * twipsPerPixel); }
 
 QRect TwipsRect(int left, int top, int width, int height, double twipsPerPixel) {
   return {TwipsToPixels(left, twipsPerPixel), TwipsToPixels(top, twipsPerPixel),

@@ -14,6 +14,8 @@ inline constexpr int kTwipsPerInch = 1440;
 // Screen twips per pixel from the widget's screen, 15 at 96 dpi.
 double TwipsPerPixel(const QWidget* widget);
 
+// Rounded to the nearest whole unit, halves away from zero; results beyond int
+// are clamped to its lowest or highest value.
 int TwipsToPixels(int twips, double twipsPerPixel);
 int PixelsToTwips(int pixels, double twipsPerPixel);
 // A control's rectangle from its left, top, width and height in twips.

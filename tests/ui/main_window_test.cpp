@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "settings/fixed_addresses.h"
@@ -170,6 +171,39 @@ TEST_F(MainWindowTest, ClosingSavesThePositionAndKeepsWhatTheProgramDoesNotKnow)
   EXPECT_NE(bytes.find("[Other]\r\nkey=value\r\n"), std::string::npos);
   EXPECT_EQ(ReadIniValue("Client", "縦位置", "", SettingsFile()), "1125");
   EXPECT_EQ(ReadIniValue("Client", "横位置", "", SettingsFile()), "2250");
+}
+
+// A position at or beyond the ends of the twips range is saved on its own side,
+// not wrapped round in the conversions between twips and pixels.
+TEST_F(MainWindowTest, APositionAtTheEndsOfTheTwipsRangeIsSavedOnItsOwnSide) {
+  struct Case {
+    const char* stored;
+    std::optional<QPoint> movedTo;  // pixels, after the start
+    bool negative;
+  };
+  const Case cases[] = {
+      {"-2147483648", std::nullopt, true},
+      {"2147483647", std::nullopt, false},
+      // Beyond 2^31 twips at 15 twips a pixel.
+      {"0", QPoint(-143165600, -143165600), true},
+      {"0", QPoint(143165600, 143165600), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + (c.movedTo ? " moved" : ""));
+    Seed("常駐", "しない");
+    Seed("縦位置", c.stored);
+    Seed("横位置", c.stored);
+    Start();
+    if (c.movedTo) window_->move(*c.movedTo);
+    window_->close();
+    window_.reset();
+    for (const char* key : {"縦位置", "横位置"}) {
+      const std::string saved = ReadIniValue("Client", key, "", SettingsFile());
+      ASSERT_FALSE(saved.empty()) << key;
+      const long long value = std::stoll(saved);
+      EXPECT_TRUE(c.negative ? value < 0 : value > 0) << key << "=" << saved;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, AFailedExchangeWithoutResidentModeClosesTheWindowFiveSecondsLater) {
