@@ -6,3 +6,7 @@ tokeiro_add_test(settings_dialog_test
 tokeiro_add_test(settings_frm_set_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/frm_set_test.cpp
   LIBS tokeiro_settings_dialog Qt6::Widgets)
+# The dialog's own confirmation boxes, offscreen, and where a box goes on the screen.
+tokeiro_add_test(settings_information_box_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/information_box_test.cpp ${CMAKE_CURRENT_LIST_DIR}/window_centring_test.cpp
+  LIBS tokeiro_settings_dialog Qt6::Widgets)
