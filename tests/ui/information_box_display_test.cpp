@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The program itself on a real display with openbox, seen from outside through
@@ -187,12 +188,21 @@ class InformationBoxDisplayTest : public ::testing::Test {
     servers.write("127.0.0.1:9");
     servers.close();
 
-    const QStringList environment{
+    QStringList environment{
         QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("DISPLAY=") + qEnvironmentVariable("DISPLAY"),
         QStringLiteral("HOME=") + work_.path(), QStringLiteral("LANG=C.UTF-8"),
         QStringLiteral("QT_QPA_PLATFORM=xcb"),
         // No time-setting service to reach.
         QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS=unix:path=") + work_.path() + QStringLiteral("/no-bus")};
+    // A sanitizer build's settings go to the program too, its reports where it may write them.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      QString value = qEnvironmentVariable(name);
+      if (value.isEmpty()) continue;
+      static const QRegularExpression logPath(QStringLiteral("log_path=([^:]*)"));
+      reportsTo_ = logPath.match(value).captured(1);
+      value.replace(logPath, QStringLiteral("log_path=") + work_.filePath(QStringLiteral("sanitizer")));
+      environment << QString::fromLatin1(name) + '=' + value;
+    }
     QStringList command{QStringLiteral("env"), QStringLiteral("-i")};
     command << environment << program;
     if (::geteuid() == 0) {
@@ -217,11 +227,20 @@ class InformationBoxDisplayTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (program_.state() == QProcess::NotRunning) return;
-    program_.terminate();
-    if (!program_.waitForFinished(10000)) {
-      program_.kill();
-      program_.waitForFinished();
+    if (program_.state() != QProcess::NotRunning) {
+      program_.terminate();
+      if (!program_.waitForFinished(10000)) {
+        program_.kill();
+        program_.waitForFinished();
+      }
+    }
+    const QDir work(work_.path());
+    for (const QString& report : work.entryList({QStringLiteral("sanitizer.*")}, QDir::Files)) {
+      QFile file(work.filePath(report));
+      ADD_FAILURE() << "the program left a sanitizer report:\n"
+                    << (file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string());
+      if (!reportsTo_.isEmpty())
+        QFile::copy(file.fileName(), reportsTo_ + QStringLiteral(".program-") + report);
     }
   }
 
@@ -277,6 +296,7 @@ class InformationBoxDisplayTest : public ::testing::Test {
   }
 
   QTemporaryDir work_;
+  QString reportsTo_;  // where the suite keeps sanitizer reports, if anywhere
   QProcess program_;
   std::optional<WindowId> dialog_;
   const double twipsPerPixel_ = 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchX();
