@@ -25,7 +25,6 @@
 #include "platform/utc_clock.h"
 #include "qt_event_loop.h"
 #include "settings/client_settings.h"
-#include "settings/message_box_qt.h"
 #include "settings/settings_store.h"
 #include "sync/qt_timer.h"
 #include "sync/qt_udp_transport.h"
@@ -94,9 +93,8 @@ class Harness {
     settings_.serverList = {"127.0.0.1:" + port};
     SaveSettings(settings_, directory_);  // present files: no first-run dialog
     window_ = std::make_unique<frmMain>(
-        settings_,
-        MainWindowServices{directory_, clock, setter, *resolver_, socket_, minuteTimer_, exitTimer_,
-                           replyTimeout_, dueTime_, urlOpener_, informationBox_, clipboard_});
+        settings_, MainWindowServices{directory_, clock, setter, *resolver_, socket_, minuteTimer_,
+                                      exitTimer_, replyTimeout_, dueTime_, urlOpener_, nullptr, clipboard_});
     window_->Load();
     QCoreApplication::processEvents();
   }
@@ -120,7 +118,6 @@ class Harness {
   QtTimer replyTimeout_{QtTimer::Shots::kSingle};
   QtDueTimeSource dueTime_;
   DesktopUrlOpener urlOpener_;
-  QtInformationBox informationBox_{nullptr};
   QtClipboard clipboard_;
   std::unique_ptr<frmMain> window_;
 };

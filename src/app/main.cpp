@@ -3,7 +3,6 @@
 #include "platform/host_resolver.h"
 #include "platform/program_directory.h"
 #include "platform/utc_clock.h"
-#include "settings/message_box_qt.h"
 #include "settings/settings_store.h"
 #include "sync/qt_timer.h"
 #include "sync/qt_udp_transport.h"
@@ -34,12 +33,11 @@ int main(int argc, char* argv[]) {
   tokeiro::QtTimer replyTimeout(tokeiro::QtTimer::Shots::kSingle);
   tokeiro::QtDueTimeSource dueTime;
   tokeiro::DesktopUrlOpener urlOpener;
-  tokeiro::QtInformationBox informationBox(nullptr);
   tokeiro::QtClipboard clipboard;
 
   tokeiro::frmMain window(settings, {settingsDirectory, *clock, clockServices->setter(), *resolver, socket,
-                                     minuteTimer, exitTimer, replyTimeout, dueTime, urlOpener, informationBox,
-                                     clipboard, clockServices->timeService()});
+                                     minuteTimer, exitTimer, replyTimeout, dueTime, urlOpener,
+                                     /*informationBox=*/nullptr, clipboard, clockServices->timeService()});
   window.Load();
   return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 list(APPEND DIALOG_SOURCES
   label_button.cpp
   message_box_qt.cpp
+  window_centring.cpp
   server_list_editor.cpp
   settings_dialog_colors.cpp
   settings_dialog_form.cpp

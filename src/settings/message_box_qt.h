@@ -8,7 +8,9 @@ class QWidget;
 
 namespace tokeiro {
 
-// QMessageBox::information over the given window.
+// QMessageBox::information over the given window: a transient of it, so the
+// window manager stacks the box above it (also above an always-on-top window)
+// and centres it there. Null only where no window asks.
 class QtInformationBox : public InformationBox {
  public:
   explicit QtInformationBox(QWidget* parent) : parent_(parent) {}

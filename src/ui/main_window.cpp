@@ -57,7 +57,7 @@ frmMain::frmMain(ClientSettings& settings, MainWindowServices services)
     : settings_(settings),
       services_(services),
       logModel_(std::make_unique<ActivityLogModel>(services.clipboard)),
-      settingsDialog_(settings, *this, &services.informationBox),
+      settingsDialog_(settings, *this, services.informationBox),
       buttonColors_(kLabelButtonWhite) {
   if (services_.settingsFileCalls == nullptr) services_.settingsFileCalls = &SystemFileCalls();
   setObjectName(QStringLiteral("frmMain"));

@@ -49,7 +49,7 @@ struct MainWindowServices {
   Timer& replyTimeout;  // the wait for a reply
   DueTimeSource& dueTime;
   UrlOpener& urlOpener;
-  InformationBox& informationBox;
+  InformationBox* informationBox;  // the settings dialog's boxes; its own, over it, when null
   Clipboard& clipboard;
   TimeServiceStatus* timeService = nullptr;  // another time service; not asked when null
   FileCalls* settingsFileCalls = nullptr;    // the settings files' writes; the system's when null

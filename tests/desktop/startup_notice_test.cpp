@@ -64,7 +64,7 @@ class StartupNoticeTest : public ::testing::Test {
   void Start() {
     window_ = std::make_unique<frmMain>(
         settings_, MainWindowServices{dir_, clock_, setter_, resolver_, socket_, minuteTimer_, exitTimer_,
-                                      replyTimeout_, dueTime_, urls_, boxes_, clipboard_, &timeService_});
+                                      replyTimeout_, dueTime_, urls_, &boxes_, clipboard_, &timeService_});
     timeService_.window = window_.get();
     window_->Load();
   }

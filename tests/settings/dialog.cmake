@@ -11,3 +11,7 @@ add_test(NAME FrmSetNumberBoxes.JapaneseLocale
          COMMAND settings_frm_set_test --gtest_filter=FrmSetTest.FiveDigits*)
 set_tests_properties(FrmSetNumberBoxes.JapaneseLocale
                      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=ja_JP.UTF-8")
+# The dialog's own confirmation boxes, offscreen, and where a box goes on the screen.
+tokeiro_add_test(settings_information_box_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/information_box_test.cpp ${CMAKE_CURRENT_LIST_DIR}/window_centring_test.cpp
+  LIBS tokeiro_settings_dialog Qt6::Widgets)

@@ -324,7 +324,7 @@ class ResidentSoakTest : public MainWindowTest {
     SeedServers(kServerEntry);
     window_ = std::make_unique<frmMain>(
         settings_, MainWindowServices{dir_, clock_, setter_, names_, server_, minuteTimer_, exitTimer_,
-                                      replyTimeout_, dueTimes_, urls_, boxes_, clipboard_});
+                                      replyTimeout_, dueTimes_, urls_, &boxes_, clipboard_});
     window_->Load();
     logView_ = Child<QPlainTextEdit>("txtLog");
   }

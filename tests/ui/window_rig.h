@@ -69,7 +69,7 @@ class MainWindowTest : public ::testing::Test {
     window_ = std::make_unique<frmMain>(
         settings_,
         MainWindowServices{dir_, clock_, setter_, resolver_, socket_, minuteTimer_, exitTimer_, replyTimeout_,
-                           dueTime_, urls_, boxes_, clipboard_, nullptr, settingsFileCalls_});
+                           dueTime_, urls_, &boxes_, clipboard_, nullptr, settingsFileCalls_});
     window_->Load();
   }
 
