@@ -14,7 +14,15 @@ struct ClockSetResult {
   std::string reason;  // UTF-8, shown to the user when refused; empty when accepted
   // Refused because this process may not set the clock (no root, no CAP_SYS_TIME).
   bool lacksPrivilege = false;
+  // Refused because the service that sets the clock could not be asked (no bus,
+  // nobody owns its name, its start failed): it never saw the request.
+  bool serviceUnreachable = false;
 };
+
+// Why a set is not sent while an earlier one is still unanswered: a service
+// applies each as a relative step, so two granted together would move the
+// clock twice.
+inline constexpr const char* kEarlierSetOutstandingReason = "前回の時刻設定の応答を待っています。";
 
 // Asks the system to adopt a new UTC time. The answer may come before Request
 // returns (clock_settime, SetSystemTime) or later on the UI thread (a service

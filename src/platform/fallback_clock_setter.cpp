@@ -12,7 +12,14 @@ void FallbackClockSetter::Request(const SYSTEMTIME& corrected, std::int64_t corr
                      if (done) done(result);
                      return;
                    }
-                   fallback_.Request(corrected, correctionTicks, done);
+                   // When the fallback could not even be asked, what kept the clock
+                   // unchanged is the missing privilege, and that is what the user can fix.
+                   fallback_.Request(
+                       corrected, correctionTicks,
+                       [privilegeRefusal = result, done](const ClockSetResult& answer) {
+                         if (!done) return;
+                         done(!answer.accepted && answer.serviceUnreachable ? privilegeRefusal : answer);
+                       });
                  });
 }
 

@@ -15,7 +15,7 @@ void ConnectAction::Run() {
   GuardStep([&] { deps_.exitTimer.Stop(); });
   // Whatever follows, the exchange before this one is over.
   wait_.Stop();
-  evaluation_.AbandonPendingSet();
+  evaluation_.LeavePendingSet();
   if (deps_.view.StopCaption() == kDisconnectCaption) {
     Cancel();
   } else {

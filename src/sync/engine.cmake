@@ -5,6 +5,7 @@ list(APPEND SYNC_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/correction_figures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exchange_messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guarded_ui.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/late_set_messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reply_evaluation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reply_validation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reply_wait.cpp

@@ -5,6 +5,7 @@
 
 #include "sync/correction_entry.h"
 #include "sync/exchange_messages.h"
+#include "sync/late_set_messages.h"
 #include "sync/ntp_packet.h"
 #include "sync/reply_validation.h"
 #include "sync/step_guard.h"
@@ -47,8 +48,11 @@ void ReplyEvaluation::OnArrival(const Arrival& arrival) {
                               TimestampAt(reply, NtpField::kReceiveTimestamp),
                               TimestampAt(reply, NtpField::kTransmitTimestamp), t4};
   const CorrectionFigures figures = ComputeFigures(deps_.settings, arrivalTime, times);
+  // Only a left exchange's set can still be unanswered here. Steps are
+  // relative: a second one granted with the first would move the clock twice.
+  const bool earlierSetOutstanding = pending_.has_value();
   // The clock is asked first: every log line drawn before would delay it.
-  if (figures.SetsClock()) RequestClockSet(figures);
+  if (figures.SetsClock() && !earlierSetOutstanding) RequestClockSet(figures);
 
   deps_.log.WriteLog(packetLine, LogKind::kPlain);
   deps_.log.WriteLog(headerLine, LogKind::kHeader);
@@ -56,6 +60,12 @@ void ReplyEvaluation::OnArrival(const Arrival& arrival) {
                      figures.responseAccepted ? LogKind::kPlain : LogKind::kError);
   if (!figures.SetsClock()) {
     WriteCorrectionEntry(deps_.log, figures.entry, EntryOutcome::kIgnored);
+    deps_.exchangeEnd.ScheduleNext();
+    return;
+  }
+  if (earlierSetOutstanding) {
+    WriteCorrectionEntry(deps_.log, figures.entry, EntryOutcome::kRefused);
+    deps_.log.WriteLog(RefusalReasonLine(kEarlierSetOutstandingReason), LogKind::kError);
     deps_.exchangeEnd.ScheduleNext();
     return;
   }
@@ -74,7 +84,7 @@ void ReplyEvaluation::PortError() {
 
 void ReplyEvaluation::RequestClockSet(const CorrectionFigures& figures) {
   const std::uint64_t serial = nextSerial_++;
-  pending_ = PendingSet{serial, figures.entry, false, std::nullopt};
+  pending_ = PendingSet{serial, figures.entry, figures.correctionTicks, false, false, std::nullopt};
   const std::weak_ptr<char> alive = alive_;
   auto done = [this, alive, serial](const ClockSetResult& result) {
     if (alive.expired()) return;
@@ -92,7 +102,11 @@ void ReplyEvaluation::RequestClockSet(const CorrectionFigures& figures) {
 void ReplyEvaluation::OnSetAnswered(std::uint64_t serial, const ClockSetResult& result) {
   if (state_.shutDown || !pending_ || pending_->serial != serial || pending_->answer) return;
   pending_->answer = result;
-  if (pending_->leadLinesWritten) FinishEntry();
+  if (pending_->exchangeLeft) {
+    WriteLateAnswer();
+  } else if (pending_->leadLinesWritten) {
+    FinishEntry();
+  }
 }
 
 void ReplyEvaluation::FinishEntry() {
@@ -102,6 +116,27 @@ void ReplyEvaluation::FinishEntry() {
   WriteCorrectionEntry(deps_.log, done.entry, accepted ? EntryOutcome::kSet : EntryOutcome::kRefused);
   if (!accepted) deps_.log.WriteLog(RefusalReasonLine(done.answer->reason), LogKind::kError);
   deps_.exchangeEnd.ScheduleNext();
+}
+
+void ReplyEvaluation::WriteLateAnswer() {
+  const PendingSet done = *pending_;
+  pending_.reset();
+  if (done.answer->accepted) {
+    deps_.log.WriteLog(LateSetAcceptedText(done.correctionTicks), LogKind::kNotice);
+    return;
+  }
+  deps_.log.WriteLog(kLateSetRefusedText, LogKind::kError);
+  deps_.log.WriteLog(RefusalReasonLine(done.answer->reason), LogKind::kError);
+}
+
+void ReplyEvaluation::LeavePendingSet() {
+  if (!pending_) return;
+  // Answered but never written (a step of the arrival failed): nothing is outstanding.
+  if (pending_->answer) {
+    pending_.reset();
+    return;
+  }
+  pending_->exchangeLeft = true;
 }
 
 void ReplyEvaluation::AbandonPendingSet() {

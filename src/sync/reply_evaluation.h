@@ -24,7 +24,12 @@ class ReplyEvaluation {
   ReplyEvaluation& operator=(const ReplyEvaluation&) = delete;
 
   void OnArrival(const Arrival& arrival);
-  // A clock set still unanswered is dropped; its entry is never written.
+  // The exchange is over (切断, a new connect): a clock set still unanswered
+  // stays outstanding, no other is asked meanwhile, and its answer is logged
+  // on lines of its own instead of the entry.
+  void LeavePendingSet();
+  // The window is closing: a clock set still unanswered is dropped; nothing of
+  // it is written.
   void AbandonPendingSet();
 
  private:
@@ -32,7 +37,9 @@ class ReplyEvaluation {
   struct PendingSet {
     std::uint64_t serial = 0;
     CorrectionEntry entry;
+    std::int64_t correctionTicks = 0;  // 100 ns; positive moves the clock later
     bool leadLinesWritten = false;
+    bool exchangeLeft = false;
     std::optional<ClockSetResult> answer;
   };
 
@@ -40,6 +47,7 @@ class ReplyEvaluation {
   void RequestClockSet(const CorrectionFigures& figures);
   void OnSetAnswered(std::uint64_t serial, const ClockSetResult& result);
   void FinishEntry();
+  void WriteLateAnswer();
 
   SyncDependencies& deps_;
   ExchangeState& state_;

@@ -20,13 +20,19 @@ std::int64_t MicrosecondsFromTicks(std::int64_t ticks) { return (ticks >= 0 ? ti
 
 TimedatedClockSetter::TimedatedClockSetter(QDBusConnection bus) : bus_(std::move(bus)) {}
 
-TimedatedClockSetter::~TimedatedClockSetter() { DropPending(); }
+TimedatedClockSetter::~TimedatedClockSetter() {
+  delete pending_;  // never its own finished signal: OnAnswer clears pending_ first
+}
 
 void TimedatedClockSetter::Request(const SYSTEMTIME& /*corrected*/, std::int64_t correctionTicks,
                                    Completion done) {
-  DropPending();
+  // A call whose answer was dropped is still outstanding at timedated all the same.
+  if (pending_ != nullptr) {
+    if (done) done({false, kEarlierSetOutstandingReason});
+    return;
+  }
   if (!bus_.isConnected()) {
-    if (done) done({false, NoTimeServiceReason()});
+    if (done) done({false, NoTimeServiceReason(), false, true});
     return;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(timedated::Service(), timedated::Path(),
@@ -40,13 +46,7 @@ void TimedatedClockSetter::Request(const SYSTEMTIME& /*corrected*/, std::int64_t
                    [this](QDBusPendingCallWatcher* watcher) { OnAnswer(watcher); });
 }
 
-void TimedatedClockSetter::CancelPending() { DropPending(); }
-
-void TimedatedClockSetter::DropPending() {
-  done_ = nullptr;
-  delete pending_;  // never its own finished signal: OnAnswer clears pending_ first
-  pending_ = nullptr;
-}
+void TimedatedClockSetter::CancelPending() { done_ = nullptr; }
 
 void TimedatedClockSetter::OnAnswer(QDBusPendingCallWatcher* watcher) {
   if (watcher != pending_) return;
@@ -62,6 +62,7 @@ void TimedatedClockSetter::OnAnswer(QDBusPendingCallWatcher* watcher) {
     TimedatedRefusal refusal = TimedatedRefusalFor(error.name().toStdString(), error.message().toStdString());
     if (refusal.authorisationRefused) interactive_ = false;
     result.reason = std::move(refusal.reason);
+    result.serviceUnreachable = refusal.serviceUnreachable;
   } else {
     result.accepted = true;
   }

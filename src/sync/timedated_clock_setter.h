@@ -13,7 +13,8 @@ namespace tokeiro {
 // ordinary user may do it. The step is sent relative, so the seconds spent at
 // the password prompt do not end up in the clock. Once the user has refused or
 // cancelled, later requests of the run no longer ask for a password.
-// The answer comes later, on the thread that made the setter.
+// The answer comes later, on the thread that made the setter. One call at a
+// time: a request while one is unanswered is refused at once, unsent.
 class TimedatedClockSetter : public ClockSetter {
  public:
   explicit TimedatedClockSetter(QDBusConnection bus);
@@ -25,13 +26,14 @@ class TimedatedClockSetter : public ClockSetter {
   // sent as microseconds (positive = later).
   void Request(const SYSTEMTIME& corrected, std::int64_t correctionTicks, Completion done) override;
   // timedated may still carry out a request that polkit later allows; only
-  // its answer is dropped.
+  // its answer is dropped, and the call still counts as unanswered.
   void CancelPending() override;
 
   bool interactive() const { return interactive_; }
+  // A call is out and timedated has not answered it, whether or not its answer was dropped.
+  bool awaitingAnswer() const { return pending_ != nullptr; }
 
  private:
-  void DropPending();
   void OnAnswer(QDBusPendingCallWatcher* watcher);
 
   QDBusConnection bus_;

@@ -42,7 +42,7 @@ TimedatedRefusal TimedatedRefusalFor(std::string_view errorName, std::string_vie
     return {"自動時刻同期が有効です。デスクトップの自動時刻設定を無効にしてください。", false};
   }
   if (OneOf(errorName, kNoServiceErrors) || errorName.starts_with(kSpawnErrorPrefix)) {
-    return {NoTimeServiceReason(), false};
+    return {NoTimeServiceReason(), false, true};
   }
   // An error without a message would leave the reason line empty.
   return {std::string(errorMessage.empty() ? errorName : errorMessage), false};

@@ -9,6 +9,7 @@ namespace tokeiro {
 struct TimedatedRefusal {
   std::string reason;                 // UTF-8, the "理由: " line of the entry
   bool authorisationRefused = false;  // polkit said no, or the user cancelled the prompt
+  bool serviceUnreachable = false;    // timedated never saw the request
 };
 
 TimedatedRefusal TimedatedRefusalFor(std::string_view errorName, std::string_view errorMessage);

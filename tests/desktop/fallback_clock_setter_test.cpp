@@ -54,6 +54,43 @@ TEST(FallbackClockSetterTest, OnlyALackOfPrivilegeTurnsToTheFallback) {
   }
 }
 
+TEST(FallbackClockSetterTest, AFallbackThatCouldNotBeAskedLeavesTheLackOfPrivilegeAsTheReason) {
+  struct Case {
+    const char* name;
+    ClockSetResult fallback;
+    bool accepted;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"service unreachable",
+       {false, "時刻設定サービスがありません。", false, true},
+       false,
+       "管理者権限が必要です。"},
+      {"service refused", {false, "認証が拒否されました。"}, false, "認証が拒否されました。"},
+      {"service busy",
+       {false, "自動時刻同期が有効です。デスクトップの自動時刻設定を無効にしてください。"},
+       false,
+       "自動時刻同期が有効です。デスクトップの自動時刻設定を無効にしてください。"},
+      {"service accepted", {true, ""}, true, ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool later : {false, true}) {
+      Rig rig;
+      rig.first.AnswerWith({false, "管理者権限が必要です。", true});
+      rig.fallback.AnswerWith(c.fallback);
+      rig.fallback.DeferAnswers(later);
+      rig.Request(32'500'000);
+      if (later) {
+        ASSERT_TRUE(rig.fallback.Answer()) << c.name;
+      }
+      ASSERT_TRUE(rig.answer.has_value()) << c.name;
+      EXPECT_EQ(rig.answer->accepted, c.accepted) << c.name;
+      EXPECT_EQ(rig.answer->reason, c.reason) << c.name << (later ? ", answered later" : "");
+      EXPECT_EQ(rig.fallback.calls().size(), 1u) << c.name;
+    }
+  }
+}
+
 TEST(FallbackClockSetterTest, ALaterAnswerOfTheFallbackArrivesUnlessCancelled) {
   Rig rig;
   rig.first.AnswerWith({false, "管理者権限が必要です。", true});

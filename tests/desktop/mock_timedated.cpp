@@ -26,6 +26,13 @@ std::string PythonString(const std::string& text) {
   return quoted + "'";
 }
 
+// A method of the mock's own control interface, on timedated's object.
+QDBusMessage MockControlCall(const char* method) {
+  return QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
+      QStringLiteral("org.freedesktop.DBus.Mock"), QString::fromLatin1(method));
+}
+
 }  // namespace
 
 MockTimedated::~MockTimedated() { Stop(); }
@@ -82,9 +89,7 @@ QDBusConnection MockTimedated::Connect() {
 }
 
 bool MockTimedated::ReplaceSetTime(const std::string& pythonCode) {
-  QDBusMessage add = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
-      QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddMethod"));
+  QDBusMessage add = MockControlCall("AddMethod");
   add << QStringLiteral("org.freedesktop.timedate1") << QStringLiteral("SetTime") << QStringLiteral("xbb")
       << QString() << QString::fromStdString(pythonCode);
   const QDBusMessage reply = control_.call(add);
@@ -98,6 +103,26 @@ bool MockTimedated::ReplaceSetTime(const std::string& pythonCode) {
 bool MockTimedated::FailSetTime(const std::string& name, const std::string& message) {
   return ReplaceSetTime("raise dbus.exceptions.DBusException(" + PythonString(message) +
                         ", name=" + PythonString(name) + ")");
+}
+
+int MockTimedated::HeldSetTimeCalls() {
+  const QDBusMessage reply = control_.call(MockControlCall("HeldSetTimeCalls"));
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    error_ = reply.errorMessage().toStdString();
+    return -1;
+  }
+  return static_cast<int>(reply.arguments().first().toUInt());
+}
+
+bool MockTimedated::ReleaseSetTime(const std::string& errorName, const std::string& errorMessage) {
+  QDBusMessage release = MockControlCall("ReleaseSetTime");
+  release << QString::fromStdString(errorName) << QString::fromStdString(errorMessage);
+  const QDBusMessage reply = control_.call(release);
+  if (reply.type() != QDBusMessage::ReplyMessage) {
+    error_ = reply.errorMessage().toStdString();
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::string> MockTimedated::SetTimeCalls() const {

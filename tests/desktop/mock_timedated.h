@@ -31,6 +31,11 @@ class MockTimedated {
   bool FailSetTime(const std::string& name, const std::string& message);
   // The calls of SetTime received so far, as the mock logs them: "SetTime -1500000 True False".
   std::vector<std::string> SetTimeCalls() const;
+  // Started with {"HoldSetTime": true}: the SetTime calls still waiting for
+  // their answer (-1 when the mock cannot tell), and the answer to the oldest:
+  // success with an empty errorName, else that D-Bus error.
+  int HeldSetTimeCalls();
+  bool ReleaseSetTime(const std::string& errorName = "", const std::string& errorMessage = "");
 
   const std::string& address() const { return address_; }
   const std::string& error() const { return error_; }

@@ -1,11 +1,14 @@
 #!/bin/bash
 # Starts a private D-Bus daemon in DIR and, on it, python3-dbusmock's
-# systemd-timedated template. Prints the bus address once the mock owns its
+# systemd-timedated template (through timedated_template.py, which can hold
+# SetTime's answers back). Prints the bus address once the mock owns its
 # name. The mock is given the private address explicitly, so nothing here can
 # reach the machine's system bus; the bus activates no services.
 #
 # Usage: start_mock_timedated.sh DIR [PARAMETERS_JSON | --no-timedated]
-#   PARAMETERS_JSON  the template's parameters, for example '{"NTP": false}'
+#   PARAMETERS_JSON  the template's parameters, for example '{"NTP": false}';
+#                    '{"HoldSetTime": true}' keeps each SetTime unanswered
+#                    until ReleaseSetTime (see timedated_template.py)
 #   --no-timedated   the bus alone, as on a machine without timedated
 # DIR receives sys.sock, bus.pid, mock.pid, mock.log (one line per call) and
 # mock.out. Stop both with stop_mock_timedated.sh DIR.
@@ -49,7 +52,8 @@ if [ "$parameters" = --no-timedated ]; then
   exit 0
 fi
 
-mock_args=(-m dbusmock --system -t timedated -l "$dir/mock.log")
+template="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/timedated_template.py"
+mock_args=(-m dbusmock --system -t "$template" -l "$dir/mock.log")
 [ -n "$parameters" ] && mock_args+=(-p "$parameters")
 env -u DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS="$address" \
   setsid "$python" "${mock_args[@]}" </dev/null >"$dir/mock.out" 2>&1 &

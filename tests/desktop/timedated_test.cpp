@@ -82,6 +82,7 @@ TEST_F(TimedatedSetterTest, EachErrorGivesItsReason) {
     const char* name;
     const char* message;
     std::string reason;
+    bool unreachable = false;  // timedated itself never saw the call
   };
   const Case cases[] = {
       {"org.freedesktop.DBus.Error.AccessDenied", "Access denied", kRefused},
@@ -90,11 +91,11 @@ TEST_F(TimedatedSetterTest, EachErrorGivesItsReason) {
       {"org.freedesktop.PolicyKit1.Error.Cancelled", "Authentication dialog was dismissed", kRefused},
       {"org.freedesktop.timedate1.AutomaticTimeSyncEnabled", "Automatic time synchronization is enabled",
        kAutomaticSync},
-      {"org.freedesktop.DBus.Error.ServiceUnknown", "The name is not activatable", kNoService},
-      {"org.freedesktop.DBus.Error.NameHasNoOwner", "Could not get owner of name", kNoService},
+      {"org.freedesktop.DBus.Error.ServiceUnknown", "The name is not activatable", kNoService, true},
+      {"org.freedesktop.DBus.Error.NameHasNoOwner", "Could not get owner of name", kNoService, true},
       {"org.freedesktop.DBus.Error.Spawn.ChildExited", "Launch helper exited with unknown return code 1",
-       kNoService},
-      {"org.freedesktop.systemd1.UnitMasked", "Unit systemd-timedated.service is masked.", kNoService},
+       kNoService, true},
+      {"org.freedesktop.systemd1.UnitMasked", "Unit systemd-timedated.service is masked.", kNoService, true},
       {"org.freedesktop.DBus.Error.Failed", "Failed to set time: Invalid argument",
        "Failed to set time: Invalid argument"},
       {"org.example.Error.Japanese", "時刻が範囲外です", "時刻が範囲外です"},
@@ -106,6 +107,7 @@ TEST_F(TimedatedSetterTest, EachErrorGivesItsReason) {
     ASSERT_TRUE(answer.result.has_value()) << c.name;
     EXPECT_FALSE(answer.result->accepted) << c.name;
     EXPECT_EQ(answer.result->reason, c.reason) << c.name;
+    EXPECT_EQ(answer.result->serviceUnreachable, c.unreachable) << c.name;
   }
 }
 
@@ -162,6 +164,7 @@ TEST(TimedatedSetterWithoutServiceTest, NoTimedatedOrNoBusMeansNoService) {
   ASSERT_TRUE(empty.result.has_value());
   EXPECT_FALSE(empty.result->accepted);
   EXPECT_EQ(empty.result->reason, kNoService);
+  EXPECT_TRUE(empty.result->serviceUnreachable);
 
   TimedatedClockSetter withoutBus(QDBusConnection::connectToBus(
       QStringLiteral("unix:path=/nonexistent/tokeiro/sys.sock"), QStringLiteral("tokeiro-no-bus")));
@@ -169,6 +172,7 @@ TEST(TimedatedSetterWithoutServiceTest, NoTimedatedOrNoBusMeansNoService) {
   ASSERT_TRUE(none.result.has_value());
   EXPECT_FALSE(none.result->accepted);
   EXPECT_EQ(none.result->reason, kNoService);
+  EXPECT_TRUE(none.result->serviceUnreachable);
 }
 
 TEST(TimedatedTimeServiceTest, ReportsAutomaticSynchronisationOnlyWhenTimedatedSaysNtpIsOn) {

@@ -386,12 +386,8 @@ class LateAnsweringSetter : public ClockSetter {
   int cancels = 0;
 };
 
-TEST_F(ReplyEvaluationTest, AnswerAfterCancelShutdownOrDestructionIsIgnored) {
-  const std::function<void(SyncEngine&)> abandon[] = {
-      [](SyncEngine& e) { e.ConnectAction(); },  // lblStop shows "切断": cancel
-      [](SyncEngine& e) { e.Shutdown(); },
-  };
-  for (const auto& leave : abandon) {
+TEST_F(ReplyEvaluationTest, AnswerAfterShutdownOrDestructionIsIgnored) {
+  {
     LateAnsweringSetter late;
     auto owned = std::make_unique<SyncEngine>(SyncDependencies{
         settings, view, log, end, minuteTimer, exitTimer, replyTimeout, socket, resolver, clock, late});
@@ -401,7 +397,7 @@ TEST_F(ReplyEvaluationTest, AnswerAfterCancelShutdownOrDestructionIsIgnored) {
     DeliverReply();
     ASSERT_TRUE(late.held);
     const std::string textBefore = log.text();
-    leave(*owned);
+    owned->Shutdown();
     EXPECT_EQ(late.cancels, 1);
     late.held({true, ""});
     EXPECT_EQ(log.text(), textBefore);
@@ -419,22 +415,6 @@ TEST_F(ReplyEvaluationTest, AnswerAfterCancelShutdownOrDestructionIsIgnored) {
   late.held({true, ""});
   EXPECT_EQ(log.text(), textBefore);
   EXPECT_EQ(end.count(), 0);
-}
-
-TEST_F(ReplyEvaluationTest, ConnectWhileTheSetIsPendingAbandonsIt) {
-  setter.DeferAnswers(true);
-  DeliverReply();
-  ASSERT_TRUE(setter.HasPending());
-  view.SetStopCaption("接続");  // as the resident check box leaves it
-  Connect("ntp.example");
-  EXPECT_EQ(setter.cancels(), 1);
-  EXPECT_FALSE(setter.Answer());
-  EXPECT_EQ(log.lines().back().text, ">>接続開始>>");
-  EXPECT_TRUE(log.pieces().empty());
-  DeliverReply();
-  ASSERT_TRUE(setter.Answer());
-  EXPECT_EQ(log.TextLines().back(), "[1.25秒]遅れています (OK)");
-  EXPECT_EQ(end.count(), 1);
 }
 
 TEST_F(ReplyEvaluationTest, SecondDatagramOfAnExchangeIsNotRead) {

@@ -1,5 +1,5 @@
 tokeiro_add_test(tokeiro_window_tests
-  SOURCES main_window_test.cpp window_parts_test.cpp
+  SOURCES main_window_test.cpp window_parts_test.cpp late_clock_set_window_test.cpp
   LIBS tokeiro_ui tokeiro_test_support tokeiro_widget_test_main)
 target_include_directories(tokeiro_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 tokeiro_add_test(tokeiro_settings_directory_fault_test
