@@ -1,10 +1,13 @@
-# Warnings are errors in our own code only.
+# Our own code is built with warnings on; they are errors only with
+# TOKEIRO_WERROR (the test builds), since another compiler or build type may
+# bring new ones. Other libraries built here (GoogleTest) keep their own.
 function(tokeiro_defaults target)
   if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 /WX /utf-8)
+    target_compile_options(${target} PRIVATE /W4 /utf-8)
   else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
   endif()
+  set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ${TOKEIRO_WERROR})
 endfunction()
 
 # One small GoogleTest executable per test file group, offscreen for widgets.

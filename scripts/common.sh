@@ -1,7 +1,13 @@
-# Shared by scripts/run and scripts/test; sourced, not run.
+# Shared by the scripts; sourced, not run.
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# scripts/test: every target, warnings as errors.
 build=${TOKEIRO_BUILD_DIR:-$repo/build}
+# scripts/run: the program alone. A directory of its own, so that neither
+# command reconfigures the other's build.
+run_build=${TOKEIRO_RUN_BUILD_DIR:-$repo/build-run}
+# scripts/test: the program as packagers build it (Release), warnings as errors.
+release_build=${TOKEIRO_RELEASE_BUILD_DIR:-$repo/build-release}
 
 # The user who ran "sudo scripts/...", when the tree is theirs to build in.
 invoking_user() {
@@ -27,21 +33,37 @@ as_user() {
   fi
 }
 
-# Configures build/ and builds the given targets (every target without one), on all cores.
-build_targets() {
-  local user
-  if user=$(invoking_user) && [ -e "$build" ]; then
-    # An earlier run as root may have left files the user cannot replace.
-    chown -R "$user:" "$build"
-  fi
-  if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
-    echo "build/ was configured with another generator; configuring it again with Ninja."
-    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
-  fi
-  as_user cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# build_tree DIR [CMAKE_OPTION...] [-- TARGET...]
+# Configures DIR with Ninja and the options and builds the targets (every
+# target without any), on all cores. Returns non-zero when either step fails,
+# also where the caller's set -e does not apply.
+build_tree() {
+  local dir=$1
+  shift
+  local options=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    options+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
+  local user
+  if user=$(invoking_user) && [ -e "$dir" ]; then
+    # An earlier run as root may have left files the user cannot replace.
+    chown -R "$user:" "$dir" || return
+  fi
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt"; then
+    echo "$dir was configured with another generator; configuring it again with Ninja."
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+  as_user cmake -S "$repo" -B "$dir" -G Ninja "${options[@]}" || return
   # Test discovery runs the test programs during the build, outside ctest's
   # environment: they must not look for a display then either.
-  as_user env QT_QPA_PLATFORM=offscreen cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
+  as_user env QT_QPA_PLATFORM=offscreen cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# Configures build/ for the tests and builds the given targets (every target without one).
+build_targets() {
+  build_tree "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOKEIRO_WERROR=ON -- "$@"
 }

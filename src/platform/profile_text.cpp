@@ -37,12 +37,21 @@ std::string_view StripQuotes(std::string_view value) {
   return value;
 }
 
+// open, text, close. Appended piece by piece: GCC 12 at -O3 warns falsely
+// (-Wrestrict) on "[" + std::string(text).
+std::string Enclosed(char open, std::string_view text, char close) {
+  std::string enclosed(1, open);
+  enclosed.append(text);
+  enclosed += close;
+  return enclosed;
+}
+
 // What the file holds after "=" so that a read gives `value` back. A CR at the
 // end is quoted too: before a line's LF it would turn into a CR LF ending.
 std::string QuotedIfNeeded(std::string_view value) {
   if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || IsQuote(value.front()) ||
                          IsQuote(value.back()) || value.back() == '\r')) {
-    return "\"" + std::string(value) + "\"";
+    return Enclosed('"', value, '"');
   }
   return std::string(value);
 }
@@ -137,7 +146,7 @@ void ProfileText::Write(std::string_view section, std::string_view key, std::str
   const std::string keyLine = ToCodePage(std::string(key) + "=" + QuotedIfNeeded(value));
   const std::size_t header = FindSection(section);
   if (header == lines_.size()) {
-    Insert(lines_.size(), ToCodePage("[" + std::string(section) + "]"));
+    Insert(lines_.size(), ToCodePage(Enclosed('[', section, ']')));
     Insert(lines_.size(), keyLine);
     return;
   }

@@ -50,15 +50,17 @@ void ApplySettingsForm(SettingsForm& form, const std::vector<std::string>& entri
   RunStep([&] { settings.toleranceMs = CheckedNumberText(form.txtGosa, kToleranceFallback); });
   RunStep([&] { settings.allowedResponse = CheckedNumberText(form.txtOuto, kAllowedResponseFallback); });
   RunStep([&] { settings.offsetSec = CheckedNumberText(form.txtOffset, kOffsetFallback); });
+  // The one-letter fallbacks are copied through a std::string: assigned in
+  // place, GCC 12 at -O3 warns falsely (-Wrestrict).
   RunStep([&] {
-    if (!ParseNumber(form.txtAutoSet)) form.txtAutoSet = kIntervalFallback;
+    if (!ParseNumber(form.txtAutoSet)) form.txtAutoSet = std::string(kIntervalFallback);
     // Stored as typed: the focus-out rule alone rounds it.
     settings.adjustInterval = form.txtAutoSet;
   });
   RunStep([&] {
-    if (!ParseNumber(form.txtStratum)) form.txtStratum = kStratumFallback;
+    if (!ParseNumber(form.txtStratum)) form.txtStratum = std::string(kStratumFallback);
     const double stratum = *ParseNumber(form.txtStratum);
-    if (stratum < 0 || stratum > 255) form.txtStratum = kStratumFallback;
+    if (stratum < 0 || stratum > 255) form.txtStratum = std::string(kStratumFallback);
     settings.stratum = NumberText(*ParseNumber(form.txtStratum));
   });
   RunStep([&] { settings.serverList = entries; });

@@ -115,7 +115,7 @@ void LoadSettings(ClientSettings& settings, const fs::path& directory) {
       SetCoordinate(settings.*key.coordinate, value);
     }
   }
-  settings.stratum = "0";                    // not stored: "0" after every load
+  settings.stratum = '0';                    // not stored: "0" after every load
   settings.homePageAddr = kHomePageAddress;  // "HP" is written only, never read
 
   settings.serverList = ReadServerList(FilePath(directory, kServerListFileName));
@@ -130,7 +130,8 @@ ClientSettings DefaultClientSettings() {
       SetCoordinate(settings.*key.coordinate, key.defaultValue);
     }
   }
-  settings.stratum = "0";
+  // A char, not "0": GCC 12 at -O3 warns falsely (-Wrestrict) on a one-letter literal.
+  settings.stratum = '0';
   settings.homePageAddr = kHomePageAddress;
   settings.serverList = DefaultServers();
   return settings;

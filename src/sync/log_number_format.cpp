@@ -76,7 +76,7 @@ std::string Render(const Decimal& d, int minDecimals) {
     whole = d.digits.substr(0, static_cast<std::size_t>(d.pointPos));
     fraction = d.digits.substr(static_cast<std::size_t>(d.pointPos));
   }
-  if (d.digits.empty()) whole = "0";
+  if (d.digits.empty()) whole = '0';  // a char: GCC 12 warns falsely (-Wrestrict) on = "0"
   if (static_cast<int>(fraction.size()) < minDecimals)
     fraction.resize(static_cast<std::size_t>(minDecimals), '0');
   std::string text = d.negative && !d.digits.empty() ? "-" : "";

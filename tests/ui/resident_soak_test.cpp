@@ -545,7 +545,7 @@ TEST_F(ResidentSoakTest, TwentyThousandExchangesLeaveAFullLogFlatMemoryAndOneSch
   EXPECT_EQ(logView_->document()->blockCount(), log.LineCount());
   std::string shown = log.Text();
   for (std::size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at + 1)) {
-    shown.replace(at, 2, "\n");
+    shown.replace(at, 2, 1, '\n');  // a char: GCC 12 at -O3 warns falsely (-Wrestrict) on "\n"
   }
   EXPECT_TRUE(logView_->toPlainText().toStdString() == shown) << "the view and the model differ";
   EXPECT_TRUE(ExpectTail(ExpectedLines(Kinds()[lastKind]), announcementBeforeLast_)) << "the last exchange";

@@ -1,0 +1,56 @@
+#!/bin/bash
+# Configures the parts without Qt by default and with TOKEIRO_WERROR=ON and
+# checks the compile command of every file of ours: -Wall -Wextra always,
+# -Werror only with the option.
+#
+# Usage: check_warning_options.sh CMAKE GENERATOR CXX_COMPILER SOURCE_DIR WORK_DIR
+set -euo pipefail
+cmake=$1
+generator=$2
+compiler=$3
+source=$4
+work=$5
+
+rm -rf "$work"
+mkdir -p "$work"
+status=0
+
+# check NAME WERROR_EXPECTED(yes|no) [CMAKE_OPTION...]
+check() {
+  local name=$1 werror=$2
+  shift 2
+  local dir=$work/$name
+  if ! "$cmake" -S "$source" -B "$dir" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" -DTOKEIRO_QT=OFF \
+    -DTOKEIRO_BUILD_TESTS=OFF -DTOKEIRO_BUILD_BENCHMARKS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@" \
+    >"$dir.log" 2>&1; then
+    echo "FAIL ($name): the configure failed:"
+    cat "$dir.log"
+    status=1
+    return
+  fi
+  local commands total warnings errors
+  commands=$(grep '"command"' "$dir/compile_commands.json" | grep -F -- " -c $source/" || true)
+  total=$(grep -c . <<<"$commands" || true)
+  warnings=$(grep -c -- ' -Wall -Wextra ' <<<"$commands" || true)
+  errors=$(grep -c -- ' -Werror ' <<<"$commands" || true)
+  echo "$name: $total files of ours, $warnings with -Wall -Wextra, $errors with -Werror"
+  if [ "$total" -lt 10 ]; then
+    echo "FAIL ($name): only $total compile commands of ours in $dir/compile_commands.json"
+    status=1
+  fi
+  if [ "$warnings" -ne "$total" ]; then
+    echo "FAIL ($name): files without -Wall -Wextra:"
+    grep -v -- ' -Wall -Wextra ' <<<"$commands" | sed 's/.* -c /  /; s/",$//'
+    status=1
+  fi
+  local expected=0
+  [ "$werror" = yes ] && expected=$total
+  if [ "$errors" -ne "$expected" ]; then
+    echo "FAIL ($name): $errors files with -Werror, expected $expected"
+    status=1
+  fi
+}
+
+check default no
+check werror yes -DTOKEIRO_WERROR=ON
+exit "$status"
