@@ -4,16 +4,14 @@
 #include "platform/regular_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "bound_socket.h"
 #include "scratch_directory.h"
 #include "watchdog.h"
 
@@ -21,30 +19,10 @@ namespace tokeiro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BoundSocket;
 using testing::ExitCodeWithWatchdog;
 using testing::ScratchDirectory;
 using testing::WriteBytes;
-
-// A UNIX socket bound at `path`, open while the object lives.
-class BoundSocket {
- public:
-  explicit BoundSocket(const fs::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~BoundSocket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  BoundSocket(const BoundSocket&) = delete;
-  BoundSocket& operator=(const BoundSocket&) = delete;
-  bool bound() const { return bound_; }
-
- private:
-  int fd_;
-  bool bound_ = false;
-};
 
 struct KindCase {
   const char* kind;
@@ -57,7 +35,7 @@ struct KindCase {
 constexpr std::size_t kSmallLimit = 64;
 
 // An entry `f.ini` made by `make`.
-std::function<fs::path(const fs::path&)> Entry(std::function<void(const fs::path&)> make) {
+std::function<fs::path(const fs::path&)> Entry(const std::function<void(const fs::path&)>& make) {
   return [make](const fs::path& dir) {
     make(dir / "f.ini");
     return dir / "f.ini";

@@ -5,19 +5,18 @@
 // a call that blocks fails the test instead of hanging it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/file_replace.h"
+#include "bound_socket.h"
 #include "platform/regular_file.h"
 #include "scratch_directory.h"
 #include "settings/settings_store.h"
@@ -112,17 +111,12 @@ class Directory : public SpecialEntry {
 
 class Socket : public SpecialEntry {
  public:
-  explicit Socket(const fs::path& path) : path_(path) {
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  }
-  bool Unchanged() const override { return fs::is_socket(fs::symlink_status(path_)); }
+  explicit Socket(const fs::path& path) : path_(path), socket_(path) {}
+  bool Unchanged() const override { return socket_.bound() && fs::is_socket(fs::symlink_status(path_)); }
 
  private:
   fs::path path_;
+  testing::BoundSocket socket_;
 };
 
 // A regular file one byte over the limit; its first line would read as a setting.
