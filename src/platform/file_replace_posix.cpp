@@ -1,7 +1,11 @@
 // A crash-safe replacement: write a temporary file next to the old one, flush
 // it, and rename it over the old one. Writing the old file in place would leave
 // it emptied or half written when the process is killed during the save.
+// Each save creates a temporary file of its own and holds a lock on it until
+// it is renamed, so that another instance neither writes into it nor takes it
+// for the leftover of a crash.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,9 +25,23 @@ class PosixFileCalls : public FileCalls {
   int Open(const fs::path& path, unsigned mode) override {
     int fd = -1;
     do {
-      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   static_cast<mode_t>(mode));
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    // Between the create and the lock a starting instance's cleanup may have
+    // locked the new file and removed it: then the name is given up. A file
+    // system without locks is written unlocked, and its cleanup leaves all.
+    int locked = -1;
+    do {
+      locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    struct stat opened {};
+    if ((locked != 0 && errno == EWOULDBLOCK) || ::fstat(fd, &opened) != 0 || opened.st_nlink == 0) {
+      ::close(fd);
+      errno = EEXIST;
+      return -1;
+    }
     return fd;
   }
   long Write(int handle, const char* data, std::size_t size) override {
@@ -67,9 +85,12 @@ bool ReplaceFileContent(const fs::path& path, std::string_view bytes, FileCalls&
   }
   const unsigned mode = exists ? (old.st_mode & 07777) : 0666;
 
-  const fs::path temporary = TemporaryPathForTarget(target);
-  const int handle = calls.Open(temporary, mode);
+  fs::path temporary;
+  const int handle = OpenNewTemporaryFile(calls, target, mode, temporary);
   if (handle < 0) return false;
+  // Keeps the lock past the close until the rename: the lock lives as long as
+  // any descriptor of the open file.
+  const int lockHolder = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
   bool ok = true;
   if (exists) {
     // The owner first: changing it may clear the set-id bits that fchmod then restores.
@@ -81,12 +102,29 @@ bool ReplaceFileContent(const fs::path& path, std::string_view bytes, FileCalls&
   ok = ok && WriteAll(calls, handle, bytes) && calls.Sync(handle);
   if (!ok) ::close(handle);
   ok = ok && calls.Close(handle) && calls.Rename(temporary, target);
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(temporary.c_str());
+  if (lockHolder >= 0) ::close(lockHolder);
+  if (!ok) return false;
   SyncDirectory(target.parent_path());
   return true;
+}
+
+void RemoveUnusedTemporaryFile(const fs::path& file) {
+  // Only a regular file can be a save's; a device is not even opened.
+  struct stat named {};
+  if (::lstat(file.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(file.c_str(), O_RDONLY | kFlags);
+  if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_WRONLY | kFlags);  // a write-only file's mode
+  if (fd < 0) return;
+  // A running save holds the lock. Taken here, the file is a dead save's,
+  // provided the name still leads to the very file locked.
+  struct stat opened {};
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::lstat(file.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+    ::unlink(file.c_str());
+  }
+  ::close(fd);
 }
 
 }  // namespace tokeiro

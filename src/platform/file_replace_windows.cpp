@@ -1,6 +1,8 @@
 // A crash-safe replacement: write a temporary file next to the old one, flush
 // it, and put it in the old one's place. ReplaceFileW keeps the old file's
-// attributes and security; a new file is moved into place.
+// attributes and security; a new file is moved into place. Each save creates
+// a temporary file of its own, opened without sharing, so that no other
+// instance writes into it or removes it while it is written.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -24,7 +26,7 @@ class WindowsFileCalls : public FileCalls {
   int Open(const fs::path& path, unsigned mode) override {
     int handle = -1;
     const int permission = (mode & 0222) != 0 ? (_S_IREAD | _S_IWRITE) : _S_IREAD;
-    if (::_wsopen_s(&handle, path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+    if (::_wsopen_s(&handle, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                     _SH_DENYRW, permission) != 0) {
       return -1;
     }
@@ -71,8 +73,8 @@ bool ReplaceFileContent(const fs::path& path, std::string_view bytes, FileCalls&
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (exists && ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !MayWrite(target, attributes))) return false;
 
-  const fs::path temporary = TemporaryPathForTarget(target);
-  const int handle = calls.Open(temporary, 0666);
+  fs::path temporary;
+  const int handle = OpenNewTemporaryFile(calls, target, 0666, temporary);
   if (handle < 0) return false;
   bool ok = WriteAll(calls, handle, bytes) && calls.Sync(handle);
   if (!ok) ::_close(handle);
@@ -84,6 +86,27 @@ bool ReplaceFileContent(const fs::path& path, std::string_view bytes, FileCalls&
   // ReplaceFileW should keep them, but not every implementation does.
   if (exists) ::SetFileAttributesW(target.c_str(), attributes);
   return true;
+}
+
+void RemoveUnusedTemporaryFile(const fs::path& file) {
+  // Only a regular file can be a save's; a link is not followed.
+  const DWORD attributes = ::GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return;
+  }
+  // An open that shares nothing fails while a save has the file open.
+  const HANDLE handle = ::CreateFileW(file.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &information) &&
+      (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+  }
+  ::CloseHandle(handle);
 }
 
 }  // namespace tokeiro

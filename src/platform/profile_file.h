@@ -16,7 +16,9 @@ namespace tokeiro {
 // functions, they do the work key by key in place. Elsewhere the file is read
 // once when the object is made, the writes change that copy, and Save stores
 // it in one crash-safe replacement, giving the bytes that the same writes made
-// key by key would give.
+// key by key would give. Anything at the path but a regular file of at most
+// kSettingsFileSizeLimit bytes (a directory, a FIFO, a device) reads as an
+// empty file and is never written.
 class ProfileFile {
  public:
   explicit ProfileFile(std::filesystem::path path, FileCalls& calls = SystemFileCalls());
@@ -30,7 +32,7 @@ class ProfileFile {
   // Creates the file and the section as needed; replaces or adds the key.
   void Write(std::string_view section, std::string_view key, std::string_view value);
   // Stores the writes. False when the file was left as it was (it could not be
-  // read or written, or it is read-only).
+  // read or written, it is read-only, or it is no regular file).
   bool Save();
 
  private:

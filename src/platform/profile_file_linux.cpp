@@ -1,10 +1,8 @@
-#include <fstream>
-#include <iterator>
-#include <system_error>
 #include <utility>
 
 #include "platform/profile_file.h"
 #include "platform/profile_text.h"
+#include "platform/regular_file.h"
 
 namespace tokeiro {
 
@@ -13,22 +11,18 @@ struct ProfileFile::Impl {
   FileCalls* calls = nullptr;
   std::string loaded;  // the bytes as read
   ProfileText text;
-  // False when a file stands at the path that could not be read: saving a copy
-  // made without its lines would lose them.
+  // False when something stands at the path that could not be read as a
+  // regular file: saving a copy made without its lines would lose them, and
+  // writing through a FIFO or a device is no save.
   bool readable = true;
 };
 
 ProfileFile::ProfileFile(std::filesystem::path path, FileCalls& calls) : impl_(std::make_unique<Impl>()) {
   impl_->path = std::move(path);
   impl_->calls = &calls;
-  std::ifstream in(impl_->path, std::ios::binary);
-  if (in) {
-    impl_->loaded.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    impl_->readable = !in.bad();
-  } else {
-    std::error_code error;
-    impl_->readable = !std::filesystem::exists(impl_->path, error) && !error;
-  }
+  RegularFileRead read = ReadRegularFile(impl_->path);
+  impl_->readable = read.found != FileAtPath::kOther;
+  impl_->loaded = std::move(read.bytes);
   if (impl_->readable) impl_->text = ProfileText(impl_->loaded);
 }
 

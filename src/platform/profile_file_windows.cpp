@@ -8,6 +8,7 @@
 
 #include "platform/code_page.h"
 #include "platform/profile_file.h"
+#include "platform/regular_file.h"
 
 namespace tokeiro {
 namespace {
@@ -82,6 +83,7 @@ ProfileFile::ProfileFile(fs::path path, FileCalls& /*calls*/) : impl_(std::make_
 ProfileFile::~ProfileFile() = default;
 
 std::string ProfileFile::Read(std::string_view section, std::string_view key) const {
+  if (LookAtFile(impl_->path) == FileAtPath::kOther) return {};
   const std::optional<std::string> path = impl_->AnsiPath(false);
   if (!path) return {};
   char buffer[kBufferSize] = {};
@@ -95,9 +97,12 @@ void ProfileFile::Write(std::string_view section, std::string_view key, std::str
   // read may be a missing key, which is written.
   if (!value.empty() && ToCodePage(value).size() < kBufferSize - 1 && Read(section, key) == value) return;
   // Windows refuses a read-only file, but Wine run by root would write it.
+  // Nothing is written through a device or a pipe, nor into a file too large
+  // to be read back.
   const DWORD attributes = ::GetFileAttributesW(impl_->path.c_str());
   const std::optional<std::string> path =
-      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0
+      (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) ||
+              LookAtFile(impl_->path) == FileAtPath::kOther
           ? std::nullopt
           : impl_->AnsiPath(true);
   if (!path || !::WritePrivateProfileStringA(ToCodePage(section).c_str(), ToCodePage(key).c_str(),

@@ -1,8 +1,6 @@
 #include "settings/settings_store.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -10,6 +8,7 @@
 #include "platform/code_page.h"
 #include "platform/file_replace.h"
 #include "platform/profile_file.h"
+#include "platform/regular_file.h"
 #include "settings/fixed_addresses.h"
 #include "settings/number_text.h"
 
@@ -70,13 +69,12 @@ void SetCoordinate(std::int32_t& coordinate, const std::string& text) {
 std::vector<std::string> DefaultServers() { return {kDefaultServers.begin(), kDefaultServers.end()}; }
 
 // One entry per line; LF, CR LF and a final line ending are all accepted, and
-// the empty lines between them skipped. A line of blanks is an entry.
+// the empty lines between them skipped. A line of blanks is an entry. Only a
+// regular file is read; anything else gives the defaults.
 std::vector<std::string> ReadServerList(const fs::path& path) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error) || error) return DefaultServers();
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const std::string text = FromCodePage(bytes);
+  const RegularFileRead read = ReadRegularFile(path);
+  if (read.found != FileAtPath::kRegularFile) return DefaultServers();
+  const std::string text = FromCodePage(read.bytes);
   std::vector<std::string> entries;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -89,8 +87,11 @@ std::vector<std::string> ReadServerList(const fs::path& path) {
   return entries;
 }
 
-// CR LF between the entries, none after the last.
+// CR LF between the entries, none after the last. What stands at the path and
+// could not be read (a FIFO, a device, a file too large) stays as it is: the
+// list in memory holds nothing of it.
 void WriteServerList(const std::vector<std::string>& entries, const fs::path& path, FileCalls& calls) {
+  if (LookAtFile(path) == FileAtPath::kOther) return;
   std::string text;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) text += "\r\n";
@@ -150,8 +151,8 @@ void SaveSettings(const ClientSettings& settings, const fs::path& directory, Fil
 }
 
 void RemoveStaleSaveFiles(const fs::path& directory) {
-  RemoveStaleTemporaryFile(FilePath(directory, kSettingsFileName));
-  RemoveStaleTemporaryFile(FilePath(directory, kServerListFileName));
+  RemoveStaleTemporaryFiles(FilePath(directory, kSettingsFileName));
+  RemoveStaleTemporaryFiles(FilePath(directory, kServerListFileName));
 }
 
 std::string ReadIniValue(const std::string& section, const std::string& key, const std::string& defaultValue,

@@ -11,19 +11,23 @@ namespace tokeiro {
 inline constexpr const char* kSettingsFileName = "基本設定.ini";
 inline constexpr const char* kServerListFileName = "ServerAddr.ini";
 
-// Fills every field from the two files in `directory`.
+// Fills every field from the two files in `directory`. What is there but no
+// regular file of at most kSettingsFileSizeLimit bytes is not read: the
+// defaults apply.
 void LoadSettings(ClientSettings& settings, const std::filesystem::path& directory);
 // What a load without either file gives, firstRun aside.
 ClientSettings DefaultClientSettings();
 
 // Writes every stored field and the server list into the two files in `directory`.
-// Shows nothing and reports nothing: a failed write leaves the file as it was.
+// Shows nothing and reports nothing: a failed write leaves the file as it was,
+// and nothing is written through what a load could not read as a regular file.
 // `calls` write the files; on Windows the profile functions write the settings
 // file themselves and only the server list goes through `calls`.
 void SaveSettings(const ClientSettings& settings, const std::filesystem::path& directory,
                   FileCalls& calls = SystemFileCalls());
-// Removes what a save stopped half-way (a crash, a forced end) left in `directory`.
-// Called once at start-up, before LoadSettings.
+// Removes what saves stopped half-way (a crash, a forced end) left for the two
+// files in `directory`: the program's own temporary files that no running
+// instance is writing, nothing else. Called once at start-up, before LoadSettings.
 void RemoveStaleSaveFiles(const std::filesystem::path& directory);
 
 // One INI value; texts in UTF-8, the file in code page 932.

@@ -1,6 +1,7 @@
 // A save of both settings files that fails, or whose process ends, at every
 // one of its file calls: each file keeps its old bytes or takes the new ones
-// whole, and the next load reads one of the two settings.
+// whole, and the next load reads one of the two settings. Two instances that
+// save at once, or one that starts while another saves, lose no save.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@ using testing::ReadBytes;
 using testing::RunInChildProcess;
 using testing::ScratchDirectory;
 using testing::ScriptedFileCalls;
+using testing::StoppingChild;
 using testing::WriteBytes;
 using At = ScriptedFileCalls::At;
 
@@ -86,6 +88,21 @@ void Restore(const ScratchDirectory& dir, const SavedFiles& files) {
 }
 
 std::string Shown(const std::optional<std::string>& bytes) { return bytes ? *bytes : "(no file)"; }
+
+bool NoTemporaryFiles(const ScratchDirectory& dir) {
+  return TemporaryFilesFor(dir / kSettingsFileName).empty() &&
+         TemporaryFilesFor(dir / kServerListFileName).empty();
+}
+
+// Settings that another instance saves.
+ClientSettings OtherSettings() {
+  ClientSettings s = DefaultClientSettings();
+  s.serverPort = "9123";
+  s.toleranceMs = "75";
+  s.windowLeft = 4500;
+  s.serverList = {"192.0.2.99"};
+  return s;
+}
 
 class SettingsFaultTest : public ::testing::Test {
  protected:
@@ -156,8 +173,7 @@ TEST_F(SettingsFaultTest, AFailingStepLeavesThatFileAsItWasAndTheOtherIsStillSav
       const auto [settingsNew, serversNew] = ExpectOldOrNew(dir, hadFiles);
       EXPECT_NE(settingsNew, serversNew) << "exactly the file whose step failed keeps its old state";
       if (!settingsNew) ++settingsFailed;
-      EXPECT_FALSE(fs::exists(TemporaryPathFor(dir / kSettingsFileName)));
-      EXPECT_FALSE(fs::exists(TemporaryPathFor(dir / kServerListFileName)));
+      EXPECT_TRUE(NoTemporaryFiles(dir));
     }
     EXPECT_GT(settingsFailed, 0);
     EXPECT_LT(settingsFailed, steps);
@@ -185,8 +201,7 @@ TEST_F(SettingsFaultTest, AProcessEndedAtAnyStepLeavesEachFileOldOrNewWhole) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
         RemoveStaleSaveFiles(dir.path());
-        EXPECT_FALSE(fs::exists(TemporaryPathFor(dir / kSettingsFileName)));
-        EXPECT_FALSE(fs::exists(TemporaryPathFor(dir / kServerListFileName)));
+        EXPECT_TRUE(NoTemporaryFiles(dir));
         const auto [settingsNew, serversNew] = ExpectOldOrNew(dir, hadFiles);
         ++mixes[settingsNew][serversNew];
       }
@@ -195,6 +210,63 @@ TEST_F(SettingsFaultTest, AProcessEndedAtAnyStepLeavesEachFileOldOrNewWhole) {
     EXPECT_GT(mixes[0][0], 0);
     EXPECT_GT(mixes[1][0] + mixes[0][1], 0);
     EXPECT_GT(mixes[1][1], 0);
+  }
+}
+
+// Two instances close at nearly the same time: the first stalls at each of
+// its file steps in turn while the second saves whole. Each file holds the
+// save renamed last, whole: both the first's, or, when the first had already
+// renamed its settings file, the second's settings and the first's list.
+TEST_F(SettingsFaultTest, TwoInstancesSavingAtOnceEndWithOneSaveOfEachFileWhole) {
+  for (int step = 1; step <= steps_; ++step) {
+    SCOPED_TRACE("first stalled before step " + std::to_string(step));
+    ScratchDirectory dir;
+    Restore(dir, old_);
+    StoppingChild first([&](const auto& stop) {
+      ScriptedFileCalls calls(kChunk);
+      calls.RunBefore(step, stop);
+      SaveSettings(NewSettings(), dir.path(), calls);
+    });
+    ASSERT_TRUE(first.Stopped());
+    const bool settingsDone = Files(dir).settings == new_.settings;
+    SaveSettings(OtherSettings(), dir.path());
+    const int status = first.Finish();
+    ASSERT_TRUE(WIFEXITED(status));
+
+    const SavedFiles now = Files(dir);
+    EXPECT_EQ(now.servers, new_.servers);
+    if (!settingsDone) {
+      EXPECT_EQ(now.settings, new_.settings);
+    }
+    ClientSettings loaded;
+    LoadSettings(loaded, dir.path());
+    EXPECT_EQ(ClientFields(loaded), ClientFields(settingsDone ? OtherSettings() : NewSettings()));
+    EXPECT_EQ(loaded.serverList, NewSettings().serverList);
+    EXPECT_TRUE(NoTemporaryFiles(dir));
+  }
+}
+
+// An instance starts while another is saving: its start-up cleanup leaves the
+// save in flight alone, and that save then ends whole.
+TEST_F(SettingsFaultTest, AStartingInstanceLeavesASaveInFlight) {
+  for (int step = 1; step <= steps_; ++step) {
+    SCOPED_TRACE("saving instance stalled before step " + std::to_string(step));
+    ScratchDirectory dir;
+    Restore(dir, old_);
+    StoppingChild saving([&](const auto& stop) {
+      ScriptedFileCalls calls(kChunk);
+      calls.RunBefore(step, stop);
+      SaveSettings(NewSettings(), dir.path(), calls);
+    });
+    ASSERT_TRUE(saving.Stopped());
+    RemoveStaleSaveFiles(dir.path());
+    ClientSettings starting;
+    LoadSettings(starting, dir.path());
+    const int status = saving.Finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(Files(dir).settings, new_.settings);
+    EXPECT_EQ(Files(dir).servers, new_.servers);
+    EXPECT_TRUE(NoTemporaryFiles(dir));
   }
 }
 

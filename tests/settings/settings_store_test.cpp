@@ -314,14 +314,38 @@ TEST_F(SettingsStore, ALinkedSettingsFileIsWrittenThrough) {
   EXPECT_EQ(ReadBytes(dir_ / "shared" / "tokeiro.ini"), kDefaultFile);
 }
 
-TEST_F(SettingsStore, StaleSaveFilesAreRemoved) {
-  WriteBytes(TemporaryPathFor(SettingsFile()), "[Cli");
-  WriteBytes(TemporaryPathFor(ListFile()), "ntp.ni");
-  WriteBytes(dir_ / "unrelated.tmp", "x");
+TEST_F(SettingsStore, StaleSaveFilesAreRemovedAndNothingElse) {
+  // Names of the program's own temporary files, as a crashed save leaves them.
+  const fs::path settingsStale = dir_ / "基本設定.ini.tokeiro-0123456789abcdef.tmp";
+  const fs::path listStale = dir_ / "ServerAddr.ini.tokeiro-fedcba9876543210.tmp";
+  ASSERT_TRUE(IsTemporaryPathFor(SettingsFile(), settingsStale));
+  ASSERT_TRUE(IsTemporaryPathFor(ListFile(), listStale));
+  WriteBytes(settingsStale, "[Cli");
+  WriteBytes(listStale, "ntp.ni");
+  // A user's files, and those of an older version, which are no longer told apart.
+  const fs::path kept[] = {dir_ / "unrelated.tmp", dir_ / "基本設定.ini.tmp", dir_ / "ServerAddr.ini.tmp",
+                           dir_ / "ServerAddr.ini.tokeiro-backup.tmp"};
+  for (const fs::path& path : kept) WriteBytes(path, "x");
   RemoveStaleSaveFiles(dir_.path());
-  EXPECT_FALSE(fs::exists(TemporaryPathFor(SettingsFile())));
-  EXPECT_FALSE(fs::exists(TemporaryPathFor(ListFile())));
-  EXPECT_TRUE(fs::exists(dir_ / "unrelated.tmp"));
+  EXPECT_FALSE(fs::exists(settingsStale));
+  EXPECT_FALSE(fs::exists(listStale));
+  for (const fs::path& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+}
+
+// The reported case: "ServerAddr.ini" links to a user's file, beside which
+// the user keeps a "list.tmp" of their own.
+TEST_F(SettingsStore, TheStartUpCleanupThroughALinkLeavesTheUsersFiles) {
+  fs::create_directory(dir_ / "documents");
+  WriteBytes(dir_ / "documents" / "list", "192.0.2.1");
+  WriteBytes(dir_ / "documents" / "list.tmp", "the user's");
+  fs::create_symlink(dir_ / "documents" / "list", ListFile());
+  const fs::path stale = dir_ / "documents" / "list.tokeiro-0123456789abcdef.tmp";
+  WriteBytes(stale, "192.0");
+  RemoveStaleSaveFiles(dir_.path());
+  EXPECT_EQ(ReadBytes(dir_ / "documents" / "list.tmp"), "the user's");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_EQ(LoadAndSave().serverList, std::vector<std::string>{"192.0.2.1"});
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(ListFile())));
 }
 
 }  // namespace

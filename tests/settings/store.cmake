@@ -13,4 +13,11 @@ if(NOT WIN32)
     LIBS tokeiro_settings
     LABELS fault)
   target_include_directories(tokeiro_settings_fault_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
+  # A FIFO, a device, a directory, a socket or a huge file in place of either
+  # file; each load and save runs in a child under a watchdog.
+  tokeiro_add_test(tokeiro_settings_special_file_test
+    SOURCES settings_special_file_test.cpp
+    LIBS tokeiro_settings
+    LABELS fault)
+  target_include_directories(tokeiro_settings_special_file_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
 endif()

@@ -1,7 +1,9 @@
 // The settings directory goes away or cannot be written while the program
 // runs: exchanges go on, and the saves fail without a word and without
-// touching what is there.
+// touching what is there. A FIFO in place of the settings file does not hold
+// up the start.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,10 +13,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/watchdog.h"
+#include "settings/fixed_addresses.h"
 #include "settings/frm_set.h"
 #include "settings/label_button.h"
 #include "sync/ntp_packet.h"
@@ -134,10 +137,47 @@ TEST_F(SettingsDirectoryFaultTest, AnUnwritableDirectoryLeavesEveryFileByteIdent
   EXPECT_FALSE(window_->isVisible());
 
   EXPECT_EQ(Contents(dir_), before);
-  // Both files were tried, and refused.
-  const std::set<fs::path> tried(refusing.opened.begin(), refusing.opened.end());
-  EXPECT_EQ(tried, (std::set<fs::path>{TemporaryPathFor(SettingsFile()),
-                                       TemporaryPathFor(dir_ / kServerListFileName)}));
+  // Both files were tried, and refused; nothing else was.
+  int settingsTried = 0;
+  int listTried = 0;
+  for (const fs::path& path : refusing.opened) {
+    if (IsTemporaryPathFor(SettingsFile(), path)) {
+      ++settingsTried;
+    } else if (IsTemporaryPathFor(dir_ / kServerListFileName, path)) {
+      ++listTried;
+    } else {
+      ADD_FAILURE() << path;
+    }
+  }
+  EXPECT_GT(settingsTried, 0);
+  EXPECT_GT(listTried, 0);
+  EXPECT_TRUE(boxes_.shown.empty());
+}
+
+// A FIFO would block an open for reading until a writer comes; the program
+// reads it as no settings file: a first run with the defaults, whose saves
+// write nothing through it.
+TEST_F(SettingsDirectoryFaultTest, AFifoAsTheSettingsFileHoldsUpNeitherTheStartNorTheClose) {
+  fs::remove(SettingsFile());
+  ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0600), 0);
+  {
+    const testing::Watchdog watchdog(
+        "the start or the close of the main window with a FIFO as the settings file");
+    Start();
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_NE(window_->findChild<FrmSet*>(), nullptr);  // opened as on a first run
+    window_->close();
+  }
+  EXPECT_FALSE(window_->isVisible());
+  const ClientSettings defaults = DefaultClientSettings();
+  EXPECT_EQ(settings_.resident, defaults.resident);  // what SetUp seeded went with the file
+  EXPECT_EQ(settings_.serverPort, defaults.serverPort);
+  EXPECT_EQ(settings_.toleranceMs, defaults.toleranceMs);
+  EXPECT_TRUE(settings_.firstRun);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(SettingsFile())));
+  EXPECT_TRUE(TemporaryFilesFor(SettingsFile()).empty());
+  EXPECT_EQ(ReadBytes(dir_ / kServerListFileName),
+            std::string(kDefaultServers[0]) + "\r\n" + kDefaultServers[1] + "\r\n" + kDefaultServers[2]);
   EXPECT_TRUE(boxes_.shown.empty());
 }
 

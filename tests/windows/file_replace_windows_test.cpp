@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scratch_directory.h"
 
@@ -40,6 +44,35 @@ class FailingFileCalls : public FileCalls {
   int count_ = 0;
 };
 
+// The system's calls; `run` runs before the first write, while the temporary
+// file is open.
+class CallsWithAPause : public FileCalls {
+ public:
+  explicit CallsWithAPause(std::function<void()> run) : run_(std::move(run)) {}
+  int Open(const fs::path& path, unsigned mode) override {
+    opened.push_back(path);
+    return real_.Open(path, mode);
+  }
+  long Write(int handle, const char* data, std::size_t size) override {
+    if (run_) std::exchange(run_, nullptr)();
+    return real_.Write(handle, data, size);
+  }
+  bool Sync(int handle) override { return real_.Sync(handle); }
+  bool Close(int handle) override { return real_.Close(handle); }
+  bool Rename(const fs::path& from, const fs::path& to) override { return real_.Rename(from, to); }
+  std::vector<fs::path> opened;
+
+ private:
+  std::function<void()> run_;
+  FileCalls& real_ = SystemFileCalls();
+};
+
+fs::path OwnTemporaryName(const fs::path& path, const char* digits = "0123456789abcdef") {
+  fs::path name = path;
+  name += std::string(".tokeiro-") + digits + ".tmp";
+  return name;
+}
+
 TEST(WindowsFileReplace, CreatesOrReplacesTheFileAndLeavesNoTemporaryFile) {
   ScratchDirectory dir;
   const fs::path path = dir / "ServerAddr.ini";
@@ -47,7 +80,55 @@ TEST(WindowsFileReplace, CreatesOrReplacesTheFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ReadBytes(path), "a\r\nb");
   ASSERT_TRUE(ReplaceFileContent(path, "c"));
   EXPECT_EQ(ReadBytes(path), "c");
-  EXPECT_FALSE(fs::exists(TemporaryPathFor(path)));
+  EXPECT_TRUE(TemporaryFilesFor(path).empty());
+}
+
+TEST(WindowsFileReplace, EachSaveHasATemporaryFileOfItsOwnCreatedAnew) {
+  ScratchDirectory dir;
+  const fs::path path = dir / "ServerAddr.ini";
+  CallsWithAPause first(nullptr);
+  CallsWithAPause second(nullptr);
+  ASSERT_TRUE(ReplaceFileContent(path, "a", first));
+  ASSERT_TRUE(ReplaceFileContent(path, "b", second));
+  ASSERT_EQ(first.opened.size(), 1u);
+  ASSERT_EQ(second.opened.size(), 1u);
+  EXPECT_TRUE(IsTemporaryPathFor(path, first.opened[0]));
+  EXPECT_TRUE(IsTemporaryPathFor(path, second.opened[0]));
+  EXPECT_NE(first.opened[0], second.opened[0]);
+  // The create is exclusive: a file at the name is not opened.
+  WriteBytes(dir / "taken", "another save's");
+  EXPECT_LT(SystemFileCalls().Open(dir / "taken", 0666), 0);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(ReadBytes(dir / "taken"), "another save's");
+}
+
+// A second save that runs while the first writes (as another instance would):
+// the first, renamed last, wins whole.
+TEST(WindowsFileReplace, TwoSavesAtOnceEndWithTheLastRenamedWhole) {
+  ScratchDirectory dir;
+  const fs::path path = dir / "ServerAddr.ini";
+  WriteBytes(path, "old");
+  bool inner = false;
+  CallsWithAPause outer([&] { inner = ReplaceFileContent(path, "the other save"); });
+  EXPECT_TRUE(ReplaceFileContent(path, "the first save", outer));
+  EXPECT_TRUE(inner);
+  EXPECT_EQ(ReadBytes(path), "the first save");
+  EXPECT_TRUE(TemporaryFilesFor(path).empty());
+}
+
+// The start-up cleanup of an instance that starts while another writes: the
+// open file is not shared, so it stays, and the save ends whole.
+TEST(WindowsFileReplace, TheCleanupLeavesAFileThatASaveHasOpen) {
+  ScratchDirectory dir;
+  const fs::path path = dir / "ServerAddr.ini";
+  std::vector<fs::path> during;
+  CallsWithAPause saving([&] {
+    RemoveStaleTemporaryFiles(path);
+    during = TemporaryFilesFor(path);
+  });
+  EXPECT_TRUE(ReplaceFileContent(path, "new", saving));
+  EXPECT_EQ(during, saving.opened);
+  EXPECT_EQ(ReadBytes(path), "new");
 }
 
 TEST(WindowsFileReplace, TheReplacedFileKeepsItsAttributes) {
@@ -88,15 +169,22 @@ TEST(WindowsFileReplace, AFailureAtAnyStepLeavesTheOldFile) {
     FailingFileCalls calls(step);
     EXPECT_FALSE(ReplaceFileContent(dir / "list.ini", "new", calls));
     EXPECT_EQ(ReadBytes(dir / "list.ini"), "old");
-    EXPECT_FALSE(fs::exists(TemporaryPathFor(dir / "list.ini")));
+    EXPECT_TRUE(TemporaryFilesFor(dir / "list.ini").empty());
   }
 }
 
-TEST(WindowsFileReplace, AStaleTemporaryFileIsRemoved) {
+TEST(WindowsFileReplace, AStaleTemporaryFileIsRemovedAndNothingElse) {
   ScratchDirectory dir;
-  WriteBytes(TemporaryPathFor(dir / "list.ini"), "half");
-  RemoveStaleTemporaryFile(dir / "list.ini");
-  EXPECT_FALSE(fs::exists(TemporaryPathFor(dir / "list.ini")));
+  const fs::path file = dir / "list.ini";
+  WriteBytes(OwnTemporaryName(file), "half");
+  const fs::path kept[] = {dir / "list.ini.tmp", dir / "list.tmp", OwnTemporaryName(file, "0123"),
+                           OwnTemporaryName(dir / "other.ini")};
+  for (const fs::path& path : kept) WriteBytes(path, "the user's");
+  fs::create_directory(OwnTemporaryName(file, "1111111111111111"));
+  RemoveStaleTemporaryFiles(file);
+  EXPECT_FALSE(fs::exists(OwnTemporaryName(file)));
+  for (const fs::path& path : kept) EXPECT_EQ(ReadBytes(path), "the user's") << path;
+  EXPECT_TRUE(fs::is_directory(OwnTemporaryName(file, "1111111111111111")));
 }
 
 }  // namespace

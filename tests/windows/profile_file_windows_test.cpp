@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/regular_file.h"
 #include "scratch_directory.h"
 
 namespace tokeiro {
@@ -120,6 +121,37 @@ TEST(WindowsProfileFile, AFolderTheCodePageCannotSpellIsReachedByItsShortName) {
   EXPECT_EQ(ReadBytes(path),
             "[Client]\r\n\x8F\xED\x92\x93=\x82\xB7\x82\xE9\r\n\x89\xA1\x88\xCA\x92\x75=-15\r\n");
   EXPECT_EQ(ProfileFile(path).Read("Client", "常駐"), "する");
+}
+
+// What a device or a pipe holds is no profile: nothing is read from it or
+// written into it. A file too large to be a settings file is left alone.
+TEST(WindowsProfileFile, APipeADeviceOrAHugeFileIsNeitherReadNorWritten) {
+  const HANDLE pipe = ::CreateNamedPipeW(L"\\\\.\\pipe\\tokeiro-profile-test", PIPE_ACCESS_INBOUND,
+                                         PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  {
+    ProfileFile file(L"\\\\.\\pipe\\tokeiro-profile-test");
+    EXPECT_EQ(file.Read("Client", "k"), "");
+    file.Write("Client", "k", "v");
+    EXPECT_FALSE(file.Save());
+  }
+  DWORD waiting = 0;
+  EXPECT_TRUE(!::PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0);
+  ::CloseHandle(pipe);
+
+  ProfileFile device(L"NUL");
+  device.Write("Client", "k", "v");
+  EXPECT_FALSE(device.Save());
+
+  ScratchDirectory dir;
+  std::string huge = "[Client]\r\nk=1\r\n";
+  huge.resize(kSettingsFileSizeLimit + 1, ';');
+  WriteBytes(dir / "p.ini", huge);
+  ProfileFile file(dir / "p.ini");
+  EXPECT_EQ(file.Read("Client", "k"), "");
+  file.Write("Client", "k", "2");
+  EXPECT_FALSE(file.Save());
+  EXPECT_EQ(ReadBytes(dir / "p.ini"), huge);
 }
 
 }  // namespace

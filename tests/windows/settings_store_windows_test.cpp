@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_replace.h"
 #include "platform/profile_file.h"
 #include "scratch_directory.h"
 #include "settings/settings_store.h"
@@ -45,6 +46,35 @@ TEST(WindowsSettingsStore, UnknownKeysSectionsAndCommentsSurviveALoadAndASave) {
   const std::string bytes = ReadBytes(path);
   for (const char* line : {"; Tokeiro\r\n", "; a comment\r\n", "[Last]"}) {
     EXPECT_NE(bytes.find(line), std::string::npos) << line << " in " << bytes;
+  }
+}
+
+// A folder in place of either file: read as no file, and nothing is written
+// into it or in its place; the other file is still saved.
+TEST(WindowsSettingsStore, AFolderInPlaceOfAFileGivesTheDefaultsAndStaysAsItIs) {
+  for (const char* name : {kSettingsFileName, kServerListFileName}) {
+    SCOPED_TRACE(name);
+    ScratchDirectory dir;
+    fs::create_directory(dir / name);
+    ClientSettings settings;
+    LoadSettings(settings, dir.path());
+    const ClientSettings defaults = DefaultClientSettings();
+    EXPECT_EQ(settings.serverPort, defaults.serverPort);
+    EXPECT_EQ(settings.serverList, defaults.serverList);
+    settings.serverPort = "4123";
+    settings.serverList = {"192.0.2.7"};
+    SaveSettings(settings, dir.path());
+    EXPECT_TRUE(fs::is_directory(dir / name));
+    EXPECT_TRUE(fs::is_empty(dir / name));
+    ClientSettings saved;
+    LoadSettings(saved, dir.path());
+    if (std::string(name) == kSettingsFileName) {
+      EXPECT_EQ(saved.serverList, settings.serverList);
+    } else {
+      EXPECT_EQ(saved.serverPort, "4123");
+    }
+    EXPECT_TRUE(TemporaryFilesFor(dir / kSettingsFileName).empty());
+    EXPECT_TRUE(TemporaryFilesFor(dir / kServerListFileName).empty());
   }
 }
 
