@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 #include "engine_fixture.h"
 #include "sync/exchange_messages.h"
@@ -116,6 +118,8 @@ struct FailureCase {
   int port;
   bool sends = false;  // the datagram was handed to the socket
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class TimeRequestFailureTest : public EngineTest, public ::testing::WithParamInterface<FailureCase> {};
 
