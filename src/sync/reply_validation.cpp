@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <span>
 
 #include "sync/ntp_packet.h"
@@ -48,13 +47,21 @@ bool NamesUnsynchronisedState(Packet p) {
                      [&](const auto& state) { return std::equal(state.begin(), state.end(), id.begin()); });
 }
 
-// The server's transmit time in the era nearest the arrival, where the offset
-// places it; 100-ns ticks since 1601, negative before.
-std::int64_t ServerTimeTicks(Packet p, const SYSTEMTIME& arrival) {
-  const Ticks24 ahead =
-      TimestampDifference(TimestampAt(p.data(), NtpField::kTransmitTimestamp), SystemTimeToNtp(arrival));
-  return static_cast<std::int64_t>(FileTimeTicks(ToFileTime(arrival))) +
-         std::llround(static_cast<double>(ahead) / kTicks24PerTick);
+// Both server times where the offset places them, the transmit time in the
+// era nearest the arrival and the receive time beside it, are at or after
+// the floor; then so is the corrected time, their midpoint moved on by half
+// the round trip.
+bool ServerTimesFromFloor(Packet p, const SYSTEMTIME& arrival) {
+  const NtpTimestamp receive = TimestampAt(p.data(), NtpField::kReceiveTimestamp);
+  const NtpTimestamp transmit = TimestampAt(p.data(), NtpField::kTransmitTimestamp);
+  const Ticks24 transmitAhead = TimestampDifference(transmit, SystemTimeToNtp(arrival));  // 2^-24 s
+  const Ticks24 receiveAhead = transmitAhead - TimestampDifference(transmit, receive);
+  // 100-ns ticks from the arrival to the floor: negative once the arrival is past it.
+  const auto floorAhead =
+      static_cast<double>(static_cast<std::int64_t>(FileTimeTicks(ToFileTime(kEarliestServerTime))) -
+                          static_cast<std::int64_t>(FileTimeTicks(ToFileTime(arrival))));
+  return static_cast<double>(transmitAhead) / kTicks24PerTick >= floorAhead &&
+         static_cast<double>(receiveAhead) / kTicks24PerTick >= floorAhead;
 }
 
 std::string TwoDigits(unsigned value) { return (value < 10 ? "0" : "") + std::to_string(value); }
@@ -104,14 +111,11 @@ constexpr std::array<ReplyTest, 10> kReplyTests{{
     {"receive time set", "a zero receive timestamp would put half the time since 1900 into the offset",
      [](Packet p, const Exchange&) { return !IsZero(p, NtpField::kReceiveTimestamp); },
      [](Packet) { return std::string(kInvalidReply) + "(受信時刻が0です)"; }},
-    {"server time after the release", "no synchronised server reports a time before this program existed",
-     [](Packet p, const Exchange& e) {
-       return ServerTimeTicks(p, e.arrival) >=
-              static_cast<std::int64_t>(FileTimeTicks(ToFileTime(kEarliestServerTime)));
-     },
+    {"server times after the release", "no synchronised server reports a time before this program existed",
+     [](Packet p, const Exchange& e) { return ServerTimesFromFloor(p, e.arrival); },
      [](Packet) {
        const SYSTEMTIME& floor = kEarliestServerTime;
-       return std::string(kInvalidReply) + "(送信時刻が" + std::to_string(floor.wYear) + "/" +
+       return std::string(kInvalidReply) + "(サーバの時刻が" + std::to_string(floor.wYear) + "/" +
               TwoDigits(floor.wMonth) + "/" + TwoDigits(floor.wDay) + "より前です)";
      }},
 }};

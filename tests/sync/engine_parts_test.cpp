@@ -144,16 +144,17 @@ const SYSTEMTIME kArrival = FakeUtcClock::Make(2026, 12, 20, 3, 0, 0, 0);
 
 // A reply that passes every test, answering the request stamped `sent`; the
 // server's clock reads `server`.
-NtpPacketBytes ValidReply(const NtpTimestamp& sent, const NtpTimestamp& server) {
+NtpPacketBytes ValidReply(const NtpTimestamp& sent, const NtpTimestamp& receive,
+                          const NtpTimestamp& transmit) {
   NtpPacketBytes p{};
   p[0] = 0x24;
   p[1] = 2;
   std::copy(sent.begin(), sent.end(), p.begin() + NtpField::kOriginateTimestamp);
-  std::copy(server.begin(), server.end(), p.begin() + NtpField::kReceiveTimestamp);
-  std::copy(server.begin(), server.end(), p.begin() + NtpField::kTransmitTimestamp);
+  std::copy(receive.begin(), receive.end(), p.begin() + NtpField::kReceiveTimestamp);
+  std::copy(transmit.begin(), transmit.end(), p.begin() + NtpField::kTransmitTimestamp);
   return p;
 }
-NtpPacketBytes ValidReply(const NtpTimestamp& sent) { return ValidReply(sent, sent); }
+NtpPacketBytes ValidReply(const NtpTimestamp& sent) { return ValidReply(sent, sent, sent); }
 
 TEST(ReplyValidationTest, FirstFailingTestGivesTheLine) {
   const NtpTimestamp sent = SystemTimeToNtp(kArrival);
@@ -192,7 +193,7 @@ TEST(ReplyValidationTest, FirstFailingTestGivesTheLine) {
          std::copy(unixEpoch.begin(), unixEpoch.end(), p.begin() + NtpField::kReceiveTimestamp);
          std::copy(unixEpoch.begin(), unixEpoch.end(), p.begin() + NtpField::kTransmitTimestamp);
        },
-       "無効な応答です。(送信時刻が2026/12/01より前です)"},
+       "無効な応答です。(サーバの時刻が2026/12/01より前です)"},
   };
   const std::size_t count = std::size(cases);
   for (std::size_t first = 0; first < count; ++first) {
@@ -278,35 +279,43 @@ TEST(ReplyValidationTest, UnsynchronisedServerIsNoKissOfDeath) {
   }
 }
 
-// The floor applies to the server's time where the offset places it: in the
-// era nearest the local clock. A raw 1900 time is 2036 seen from a clock of
-// 2026 and passes; it is 1900 only to a clock that is itself near 1900.
+// The floor applies to the server's times where the offset places them: in
+// the era nearest the local clock. A raw 1900 time is 2036 seen from a clock
+// of 2026 and passes; it is 1900 only to a clock that is itself near 1900.
 TEST(ReplyValidationTest, FloorAppliesInTheEraNearestTheLocalClock) {
-  const std::string floorLine = "無効な応答です。(送信時刻が2026/12/01より前です)";
+  const std::string floorLine = "無効な応答です。(サーバの時刻が2026/12/01より前です)";
   struct Case {
     const char* name;
     SYSTEMTIME local;
-    SYSTEMTIME server;  // written as NTP writes it, wrapped after 2036
+    SYSTEMTIME receive, transmit;  // written as NTP writes them, wrapped after 2036
     bool refused;
   };
   const auto utc = FakeUtcClock::Make;
+  const SYSTEMTIME second1900 = utc(1900, 1, 1, 0, 0, 1, 0);
+  const SYSTEMTIME today = kArrival;
   const Case cases[] = {
-      {"a second ahead", kArrival, utc(2026, 12, 20, 3, 0, 1, 0), false},
-      {"at the floor", kArrival, utc(2026, 12, 1, 0, 0, 0, 0), false},
-      {"a second before the floor", kArrival, utc(2026, 11, 30, 23, 59, 59, 0), true},
-      {"1970-01-01 from 2026", kArrival, utc(1970, 1, 1, 0, 0, 0, 0), true},
-      {"1900 from 2026 reads as 2036", kArrival, utc(1900, 1, 1, 0, 0, 1, 0), false},
-      {"1900 from a clock left at 1900", utc(1900, 1, 1, 0, 10, 0, 0), utc(1900, 1, 1, 0, 0, 1, 0), true},
-      {"1900 from a clock left at 1963", utc(1963, 6, 1, 0, 0, 0, 0), utc(1900, 1, 1, 0, 0, 1, 0), true},
+      {"a second ahead", today, utc(2026, 12, 20, 3, 0, 1, 0), utc(2026, 12, 20, 3, 0, 1, 0), false},
+      {"at the floor", today, utc(2026, 12, 1, 0, 0, 0, 0), utc(2026, 12, 1, 0, 0, 0, 0), false},
+      {"a second before the floor", today, utc(2026, 11, 30, 23, 59, 59, 0), utc(2026, 11, 30, 23, 59, 59, 0),
+       true},
+      {"1970-01-01 from 2026", today, utc(1970, 1, 1, 0, 0, 0, 0), utc(1970, 1, 1, 0, 0, 0, 0), true},
+      {"1900 from 2026 reads as 2036", today, second1900, second1900, false},
+      {"1900 from a clock left at 1900", utc(1900, 1, 1, 0, 10, 0, 0), second1900, second1900, true},
+      {"1900 from a clock left at 1963", utc(1963, 6, 1, 0, 0, 0, 0), second1900, second1900, true},
       {"past the wrap, seen just before it", utc(2036, 2, 7, 6, 28, 14, 0), utc(2036, 2, 7, 6, 28, 17, 0),
-       false},
-      {"2026 from a clock without battery at 1970", utc(1970, 1, 1, 0, 0, 0, 0), kArrival, false},
-      {"2026 from a clock 68 years behind", utc(1958, 12, 2, 0, 0, 0, 0), kArrival, false},
-      {"2026 from a clock 69 years behind reads as 1890", utc(1957, 12, 1, 0, 0, 0, 0), kArrival, true},
+       utc(2036, 2, 7, 6, 28, 17, 0), false},
+      {"2026 from a clock without battery at 1970", utc(1970, 1, 1, 0, 0, 0, 0), today, today, false},
+      {"2026 from a clock 68 years behind", utc(1958, 12, 2, 0, 0, 0, 0), today, today, false},
+      {"2026 from a clock 69 years behind reads as 1890", utc(1957, 12, 1, 0, 0, 0, 0), today, today, true},
+      // Either time alone before the floor would pull the offset below it.
+      {"receive time before the floor", today, utc(2026, 11, 30, 0, 0, 0, 0), today, true},
+      {"transmit time before the floor", today, today, utc(2026, 11, 30, 0, 0, 0, 0), true},
+      {"receive time of 1969 beside a 1900 transmit time read as 2036", today,
+       utc(1969, 12, 31, 23, 57, 52, 0), second1900, true},
   };
   for (const Case& c : cases) {
     const NtpTimestamp sent = SystemTimeToNtp(c.local);
-    const NtpPacketBytes reply = ValidReply(sent, SystemTimeToNtp(c.server));
+    const NtpPacketBytes reply = ValidReply(sent, SystemTimeToNtp(c.receive), SystemTimeToNtp(c.transmit));
     const std::optional<std::string> refusal = ReplyRefusal(reply.data(), sent, c.local);
     if (c.refused) {
       EXPECT_EQ(refusal, floorLine) << c.name;

@@ -303,11 +303,17 @@ TEST_F(ReplyEvaluationTest, RefusedRepliesLeaveTheClockAlone) {
       {"無効な応答です。(Ver=7)", [](auto& r) { r[0] = 0x3C; }, kToday},
       {"無効な応答です。(受信時刻が0です)",
        [](auto& r) { std::fill_n(r.begin() + NtpField::kReceiveTimestamp, 8, 0); }, kToday},
-      {"無効な応答です。(送信時刻が2026/12/01より前です)",
+      {"無効な応答です。(サーバの時刻が2026/12/01より前です)",
        [](auto& r) { SetServerTime(r, FakeUtcClock::Make(1970, 1, 1, 0, 0, 0, 0)); }, kToday},
+      {"無効な応答です。(サーバの時刻が2026/12/01より前です)",
+       [](auto& r) {
+         const NtpTimestamp t = SystemTimeToNtp(FakeUtcClock::Make(1969, 12, 31, 23, 57, 52, 0));
+         std::copy(t.begin(), t.end(), r.begin() + NtpField::kReceiveTimestamp);
+       },
+       kToday},
       // Seen from 2026 a 1900 time is 2036 and passes the floor; from a clock
       // that a server across the wrap once set back to 1900 it is 1900.
-      {"無効な応答です。(送信時刻が2026/12/01より前です)",
+      {"無効な応答です。(サーバの時刻が2026/12/01より前です)",
        [](auto& r) { SetServerTime(r, FakeUtcClock::Make(1900, 1, 1, 0, 0, 1, 0)); },
        FakeUtcClock::Make(1900, 1, 1, 0, 0, 5, 0)},
   };
