@@ -51,7 +51,7 @@ bool NamesUnsynchronisedState(Packet p) {
 // era nearest the arrival and the receive time beside it, are at or after
 // the floor; then so is the corrected time, their midpoint moved on by half
 // the round trip.
-bool ServerTimesFromFloor(Packet p, const SYSTEMTIME& arrival) {
+bool ServerTimesNotBeforeFloor(Packet p, const SYSTEMTIME& arrival) {
   const NtpTimestamp receive = TimestampAt(p.data(), NtpField::kReceiveTimestamp);
   const NtpTimestamp transmit = TimestampAt(p.data(), NtpField::kTransmitTimestamp);
   const Ticks24 transmitAhead = TimestampDifference(transmit, SystemTimeToNtp(arrival));  // 2^-24 s
@@ -112,7 +112,7 @@ constexpr std::array<ReplyTest, 10> kReplyTests{{
      [](Packet p, const Exchange&) { return !IsZero(p, NtpField::kReceiveTimestamp); },
      [](Packet) { return std::string(kInvalidReply) + "(受信時刻が0です)"; }},
     {"server times after the release", "no synchronised server reports a time before this program existed",
-     [](Packet p, const Exchange& e) { return ServerTimesFromFloor(p, e.arrival); },
+     [](Packet p, const Exchange& e) { return ServerTimesNotBeforeFloor(p, e.arrival); },
      [](Packet) {
        const SYSTEMTIME& floor = kEarliestServerTime;
        return std::string(kInvalidReply) + "(サーバの時刻が" + std::to_string(floor.wYear) + "/" +
