@@ -8,6 +8,7 @@
 #include "engine_on_fakes.h"
 #include "sync/exchange_messages.h"
 #include "sync/ntp_packet.h"
+#include "sync/reply_validation.h"
 #include "utf8_check.h"
 
 namespace tokeiro::fuzzing {
@@ -24,6 +25,7 @@ constexpr Ipv4Address kServerAddress = 0x7F000001;
 constexpr std::uint16_t kServerPort = 123;
 constexpr std::int64_t kRoundTripMs = 40;
 constexpr std::int64_t kTicksPerMs = 10'000;  // 100-ns ticks
+constexpr std::uint64_t kTicksPerDay = 86'400ULL * 10'000'000;
 // The 200 ms tolerance is compared after rounding to ms, so a set may come from 199.5 ms on.
 constexpr std::int64_t kSmallestSetTicks = 1'995'000;
 constexpr const char* kRefusalReason = "refused by the fuzz rig";
@@ -57,6 +59,23 @@ std::optional<std::string> CheckSet(const Rig& rig, const SYSTEMTIME& arrival,
   }
   if (datagram[NtpField::kStratum] == 0 || (datagram[NtpField::kFlags] & 0x07) != 4) {
     return "a kiss-o'-death or a packet not from a server set the clock";
+  }
+  const int leap = datagram[NtpField::kFlags] >> 6;
+  const int version = (datagram[NtpField::kFlags] >> 3) & 0x07;
+  if (leap == 3 || datagram[NtpField::kStratum] >= 16 || version < 1 || version > 4) {
+    return "an unsynchronised server or an unknown version set the clock";
+  }
+  const auto zero = [&](std::size_t offset) {
+    return std::all_of(datagram.begin() + offset, datagram.begin() + offset + 8,
+                       [](std::uint8_t b) { return b == 0; });
+  };
+  if (zero(NtpField::kReceiveTimestamp) || zero(NtpField::kTransmitTimestamp)) {
+    return "a reply without its receive or transmit time set the clock";
+  }
+  // A day below the floor leaves room for the user offset and the round trip.
+  if (FileTimeTicks(ToFileTime(call.corrected)) + kTicksPerDay <
+      FileTimeTicks(ToFileTime(kEarliestServerTime))) {
+    return "a server time before the release set the clock";
   }
   if (call.correctionTicks > -kSmallestSetTicks && call.correctionTicks < kSmallestSetTicks) {
     return "a correction below the tolerance set the clock: " + std::to_string(call.correctionTicks);

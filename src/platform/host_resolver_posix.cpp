@@ -33,8 +33,9 @@ std::optional<Ipv4Address> FirstIpv4(const std::string& host, int flags) {
 class PosixHostResolver : public HostResolver {
  public:
   std::optional<Ipv4Address> ResolveIpv4(const std::string& host) override {
-    // An empty entry names no host: no lookup for it.
-    if (host.empty()) return std::nullopt;
+    // An empty entry names no host, nor one with a NUL byte, which as a C
+    // string would name the part before it: no lookup for either.
+    if (host.empty() || host.find('\0') != std::string::npos) return std::nullopt;
     // A dotted address must not wait for a name server.
     if (auto numeric = FirstIpv4(host, AI_NUMERICHOST)) return numeric;
     return FirstIpv4(host, 0);

@@ -42,8 +42,9 @@ class WindowsHostResolver : public HostResolver {
   WindowsHostResolver& operator=(const WindowsHostResolver&) = delete;
 
   std::optional<Ipv4Address> ResolveIpv4(const std::string& host) override {
-    // An empty entry names no host: no lookup for it.
-    if (!started_ || host.empty()) return std::nullopt;
+    // An empty entry names no host, nor one with a NUL byte, which as a C
+    // string would name the part before it: no lookup for either.
+    if (!started_ || host.empty() || host.find('\0') != std::string::npos) return std::nullopt;
     // A dotted address must not wait for a name server.
     if (auto numeric = FirstIpv4(host, AI_NUMERICHOST)) return numeric;
     return FirstIpv4(host, 0);

@@ -47,17 +47,28 @@ Ticks24 NtpToTicks24(const NtpTimestamp& timestamp) {
   return static_cast<Ticks24>(count);
 }
 
+Ticks24 TimestampDifference(const NtpTimestamp& later, const NtpTimestamp& earlier) {
+  const std::uint64_t modular =
+      (static_cast<std::uint64_t>(NtpToTicks24(later)) - static_cast<std::uint64_t>(NtpToTicks24(earlier))) &
+      kCountMask;
+  // Sign-extend from bit 55, the top bit of the seconds field.
+  return static_cast<Ticks24>(modular << 8) >> 8;
+}
+
 Correction ComputeCorrection(const SYSTEMTIME& base, const NtpTimestamp& t1, const NtpTimestamp& t2,
                              const NtpTimestamp& t3, const NtpTimestamp& t4, std::int64_t adjustmentTicks) {
-  const Ticks24 a = NtpToTicks24(t1);
-  const Ticks24 b = NtpToTicks24(t2);
-  const Ticks24 c = NtpToTicks24(t3);
-  const Ticks24 d = NtpToTicks24(t4);
-  // Each step is rounded before the next one uses it; the counts are below 2^56, so nothing overflows.
-  const std::int64_t half = RoundToInt64(static_cast<double>((b - a) + (c - d)) / 2);  // 2^-24 s
+  // One era decision for both server times, taken at the arrival: two
+  // independent differences near 2^31 s could land in different eras.
+  const Ticks24 serverAhead = TimestampDifference(t3, t4);  // T3 - T4
+  const Ticks24 holding = TimestampDifference(t3, t2);      // T3 - T2
+  const Ticks24 roundTrip = TimestampDifference(t4, t1);    // T4 - T1
+  // (T2 - T1) + (T3 - T4); within one era exactly the plain difference of the counts.
+  const Ticks24 sum = (roundTrip - holding + serverAhead) + serverAhead;
+  // Each step is rounded before the next one uses it; each difference is below 2^55, so nothing overflows.
+  const std::int64_t half = RoundToInt64(static_cast<double>(sum) / 2);  // 2^-24 s
   Correction result{};
   result.offsetTicks = RoundToInt64(static_cast<double>(half) / kTicks24PerTick);
-  result.roundTripTicks = RoundToInt64(static_cast<double>(d - a) / kTicks24PerTick);
+  result.roundTripTicks = RoundToInt64(static_cast<double>(roundTrip) / kTicks24PerTick);
   const std::uint64_t baseTicks = FileTimeTicks(ToFileTime(base));
   result.corrected =
       ToSystemTime(FileTimeFromTicks(baseTicks + static_cast<std::uint64_t>(result.offsetTicks) -

@@ -23,6 +23,11 @@ NtpTimestamp SystemTimeToNtp(const SYSTEMTIME& utc);
 // Bytes 0-6 as a 56-bit big-endian count; byte 7 is not read.
 Ticks24 NtpToTicks24(const NtpTimestamp& timestamp);
 
+// later - earlier in 2^-24 s, modulo 2^32 s as NTP takes it: the result lies in
+// [-2^31 s, 2^31 s), right across the 2036 wrap and for clocks up to 68 years
+// apart; a difference of exactly +2^31 s comes out as -2^31 s.
+Ticks24 TimestampDifference(const NtpTimestamp& later, const NtpTimestamp& earlier);
+
 struct Correction {
   SYSTEMTIME corrected;         // base time + offset - adjustment, truncated to ms
   std::int64_t offsetTicks;     // 100 ns; positive: the local clock is behind the server
@@ -31,6 +36,8 @@ struct Correction {
 
 // t1..t4: origin, receive, transmit, arrival. adjustmentTicks (100 ns) is
 // subtracted: pass -s * 10^7 to move the corrected time s seconds later.
+// The server's times are placed in the era nearest the arrival t4, which is
+// where the corrected time lands before the adjustment.
 Correction ComputeCorrection(const SYSTEMTIME& base, const NtpTimestamp& t1, const NtpTimestamp& t2,
                              const NtpTimestamp& t3, const NtpTimestamp& t4, std::int64_t adjustmentTicks);
 

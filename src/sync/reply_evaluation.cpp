@@ -36,7 +36,7 @@ void ReplyEvaluation::OnArrival(const Arrival& arrival) {
   const std::uint8_t* reply = arrival.bytes.data();
   const std::string packetLine = PacketLine(arrival.bytes.size(), arrival.sender, arrival.senderPort);
   const std::string headerLine = HeaderLine(reply);
-  if (const std::optional<std::string> refusal = ReplyRefusal(reply, state_.sentTransmit)) {
+  if (const std::optional<std::string> refusal = ReplyRefusal(reply, state_.sentTransmit, arrivalTime)) {
     deps_.log.WriteLog(packetLine, LogKind::kPlain);
     deps_.log.WriteLog(headerLine, LogKind::kHeader);
     deps_.log.WriteLog(*refusal, LogKind::kError);

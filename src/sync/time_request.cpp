@@ -44,6 +44,8 @@ bool TimeRequest::Send() {
   // Resolved before the clock is read: a slow lookup between stamping and
   // sending would count half its duration into the measured offset.
   if (entry.host.empty()) return false;
+  // A resolver takes a C string, which would end at the NUL and name another host.
+  if (entry.host.find('\0') != std::string::npos) return false;
   const std::optional<Ipv4Address> address = deps_.resolver.ResolveIpv4(entry.host);
   if (!address) return false;
   if (!deps_.socket.Open(*address, *port)) return false;

@@ -28,3 +28,15 @@ tokeiro_add_test(end_to_end_test
 tokeiro_add_test(host_resolver_test
   SOURCES host_resolver_test.cpp
   LIBS tokeiro_platform)
+
+# The same engine with its clock a few seconds before the 2036 wrap: the test
+# runs this client under libfaketime against a chronyd shifted past the wrap.
+add_executable(tokeiro_era_wrap_client era_wrap_client.cpp)
+tokeiro_defaults(tokeiro_era_wrap_client)
+target_link_libraries(tokeiro_era_wrap_client PRIVATE tokeiro_sync_qt tokeiro_test_support)
+tokeiro_add_test(era_wrap_end_to_end_test
+  SOURCES era_wrap_end_to_end_test.cpp
+  LIBS tokeiro_chrony_server tokeiro_test_support)
+target_compile_definitions(era_wrap_end_to_end_test PRIVATE
+  TOKEIRO_ERA_WRAP_CLIENT="$<TARGET_FILE:tokeiro_era_wrap_client>")
+add_dependencies(era_wrap_end_to_end_test tokeiro_era_wrap_client)

@@ -5,64 +5,34 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "chrony/chrony_server.h"
-#include "fake_exchange_end.h"
-#include "fake_sync_view.h"
-#include "fake_timer.h"
-#include "platform/host_resolver.h"
+#include "engine_on_real_socket.h"
 #include "platform/system_time.h"
-#include "platform/utc_clock.h"
-#include "qt_event_loop.h"
-#include "recording_activity_log.h"
-#include "recording_clock_setter.h"
-#include "settings/client_settings.h"
-#include "settings/settings_store.h"
-#include "sync/qt_timer.h"
-#include "sync/qt_udp_transport.h"
-#include "sync/sync_engine.h"
 
 namespace tokeiro {
 namespace {
 
+using testing::ChronyServer;
 using testing::ChronyServerTest;
+using testing::EngineOnRealSocket;
 
 constexpr std::int64_t kTicksPerMs = 10000;  // 100-ns ticks
 
 std::int64_t Ticks(const SYSTEMTIME& t) { return static_cast<std::int64_t>(FileTimeTicks(ToFileTime(t))); }
 
-// The system clock, remembering every reading.
-class WatchedUtcClock : public UtcClock {
- public:
-  SYSTEMTIME Now() override {
-    readings_.push_back(system_->Now());
-    return readings_.back();
+// The engine pointed at the server the fixture started.
+class RealServerTest : public ChronyServerTest {
+ protected:
+  void SetUp() override {
+    ChronyServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    rig_.emplace(server_.port());
   }
-  const std::vector<SYSTEMTIME>& readings() const { return readings_; }
 
- private:
-  std::unique_ptr<UtcClock> system_ = MakeSystemUtcClock();
-  std::vector<SYSTEMTIME> readings_;
-};
-
-// The recording setter, noting the last clock reading before each request.
-class WatchingClockSetter : public ClockSetter {
- public:
-  WatchingClockSetter(testing::RecordingClockSetter& recorder, const WatchedUtcClock& clock)
-      : recorder_(recorder), clock_(clock) {}
-  void Request(const SYSTEMTIME& corrected, std::int64_t correctionTicks, Completion done) override {
-    readingsBefore_.push_back(clock_.readings().size());
-    recorder_.Request(corrected, correctionTicks, std::move(done));
-  }
-  void CancelPending() override { recorder_.CancelPending(); }
-  const std::vector<std::size_t>& readingsBefore() const { return readingsBefore_; }
-
- private:
-  testing::RecordingClockSetter& recorder_;
-  const WatchedUtcClock& clock_;
-  std::vector<std::size_t> readingsBefore_;
+  std::optional<EngineOnRealSocket> rig_;
 };
 
 struct Shift {
@@ -74,60 +44,32 @@ struct Shift {
 
 void PrintTo(const Shift& shift, std::ostream* out) { *out << shift.text; }
 
-class EndToEndTest : public ChronyServerTest, public ::testing::WithParamInterface<Shift> {
+class EndToEndTest : public RealServerTest, public ::testing::WithParamInterface<Shift> {
  protected:
   std::string ServerShift() const override { return GetParam().text; }
-
-  void SetUp() override {
-    ChronyServerTest::SetUp();
-    if (HasFatalFailure()) return;
-    testing::TestApplication();
-    entry_ = "127.0.0.1:" + std::to_string(server_.port());
-    settings_ = DefaultClientSettings();
-    settings_.serverList = {entry_};
-    view_.SetItems({entry_});
-    view_.SetServerEditText(entry_);
-  }
-
-  ClientSettings settings_;
-  std::string entry_;
-  testing::FakeSyncView view_;
-  testing::RecordingActivityLog log_;
-  testing::FakeExchangeEnd end_;
-  testing::FakeTimer minuteTimer_;
-  testing::FakeTimer exitTimer_;
-  QtTimer replyTimeout_{QtTimer::Shots::kSingle};
-  QtUdpTransport socket_;
-  std::unique_ptr<HostResolver> resolver_ = MakeSystemHostResolver();
-  WatchedUtcClock clock_;
-  testing::RecordingClockSetter recorder_;
-  WatchingClockSetter setter_{recorder_, clock_};
 };
 
 TEST_P(EndToEndTest, MeasuresTheServerShiftAndAsksForTheShiftedTime) {
   const Shift shift = GetParam();
-  SyncEngine engine(SyncDependencies{settings_, view_, log_, end_, minuteTimer_, exitTimer_, replyTimeout_,
-                                     socket_, *resolver_, clock_, setter_});
-  engine.ConnectAction();
+  EngineOnRealSocket& rig = *rig_;
   // Bounded well beyond the engine's own wait for a reply, which ends the exchange too.
-  ASSERT_TRUE(testing::RunEventsUntil([&] { return end_.count() > 0; }, 30000));
+  ASSERT_TRUE(rig.RunExchange());
 
-  std::string logText;
-  for (const std::string& line : log_.TextLines()) logText += line + "\n";
+  const std::string logText = rig.LogText();
   SCOPED_TRACE(logText);
-  EXPECT_EQ(end_.count(), 1);
-  EXPECT_EQ(engine.requestPort(), std::to_string(server_.port()));
-  EXPECT_NE(logText.find("受信ﾊﾟｹｯﾄ数48byte " + entry_ + "\n"), std::string::npos);
+  EXPECT_EQ(rig.end.count(), 1);
+  EXPECT_EQ(rig.engine->requestPort(), std::to_string(server_.port()));
+  EXPECT_NE(logText.find("受信ﾊﾟｹｯﾄ数48byte " + rig.entry + "\n"), std::string::npos);
   EXPECT_NE(logText.find("LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=8 "), std::string::npos);
   EXPECT_NE(logText.find(std::string(shift.words) + " (OK)\n"), std::string::npos);
 
-  ASSERT_EQ(recorder_.calls().size(), 1u);
-  const testing::RecordingClockSetter::Call& call = recorder_.calls()[0];
+  ASSERT_EQ(rig.recorder.calls().size(), 1u);
+  const testing::RecordingClockSetter::Call& call = rig.recorder.calls()[0];
   // The first reading stamps the request; the last one before the clock set is the arrival.
-  ASSERT_EQ(setter_.readingsBefore().size(), 1u);
-  ASSERT_GE(setter_.readingsBefore()[0], 2u);
-  const SYSTEMTIME transmit = clock_.readings().front();
-  const SYSTEMTIME arrival = clock_.readings()[setter_.readingsBefore()[0] - 1];
+  ASSERT_EQ(rig.setter.readingsBefore().size(), 1u);
+  ASSERT_GE(rig.setter.readingsBefore()[0], 2u);
+  const SYSTEMTIME transmit = rig.clock.readings().front();
+  const SYSTEMTIME arrival = rig.clock.readings()[rig.setter.readingsBefore()[0] - 1];
   // A delay on one leg only shifts the measurement by up to half the round
   // trip; on a busy machine that can exceed the 2 ms allowed for the rest.
   const double halfRoundTripTicks = static_cast<double>(Ticks(arrival) - Ticks(transmit)) / 2;
@@ -143,6 +85,39 @@ INSTANTIATE_TEST_SUITE_P(
                       Shift{"BehindOneAndAHalfSeconds", "-1.5", -1.5, "進んでいます"},
                       Shift{"AheadThreeAndAQuarterSeconds", "+3.25", 3.25, "遅れています"}),
     [](const ::testing::TestParamInfo<Shift>& info) { return std::string(info.param.name); });
+
+// chronyd without `local stratum` has no time of its own to give: it answers
+// leap 3, stratum 0, reference id 0, as chrony, ntpsec and openntpd do until
+// they are synchronised.
+class UnsynchronisedServerEndToEndTest : public RealServerTest {
+ protected:
+  std::string ServerShift() const override { return "+3.25"; }
+  ChronyServer::Source ServerSource() const override { return ChronyServer::Source::kNone; }
+};
+
+TEST_F(UnsynchronisedServerEndToEndTest, IsReportedAsNotSynchronisedAndLeavesTheClockAlone) {
+  EngineOnRealSocket& rig = *rig_;
+  ASSERT_TRUE(rig.RunExchange());
+
+  SCOPED_TRACE(rig.LogText());
+  ASSERT_EQ(rig.socket.arrivals().size(), 1u);
+  const std::vector<std::uint8_t>& reply = rig.socket.arrivals()[0].bytes;
+  ASSERT_GE(reply.size(), 16u);
+  EXPECT_EQ(reply[0] >> 6, 3);  // what the server sent, not what the test assumes
+  EXPECT_EQ(reply[1], 0);
+  EXPECT_EQ(std::vector<std::uint8_t>(reply.begin() + 12, reply.begin() + 16),
+            std::vector<std::uint8_t>(4, 0));
+
+  const std::vector<std::string> lines = rig.log.TextLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], ">>接続開始>>");
+  EXPECT_EQ(lines[1], "受信ﾊﾟｹｯﾄ数48byte " + rig.entry);
+  EXPECT_EQ(lines[2].rfind("LI=3 Ver=4 ﾓｰﾄﾞ=4 階層=0 ", 0), 0u);
+  EXPECT_EQ(lines[3], "無効な応答です。(サーバが同期していません)");
+  EXPECT_EQ(rig.log.lines().back().kind, LogKind::kError);
+  EXPECT_TRUE(rig.recorder.calls().empty());
+  EXPECT_EQ(rig.end.count(), 1);
+}
 
 }  // namespace
 }  // namespace tokeiro

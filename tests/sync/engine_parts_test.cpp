@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_utc_clock.h"
 #include "recording_activity_log.h"
 #include "sync/correction_entry.h"
 #include "sync/correction_figures.h"
@@ -19,6 +20,7 @@
 namespace tokeiro {
 namespace {
 
+using testing::FakeUtcClock;
 using testing::RecordingActivityLog;
 using testing::StyledText;
 
@@ -137,58 +139,188 @@ TEST(ExchangeMessagesTest, HeaderLineShowsTheFieldsOfBytes0To3) {
   for (const Case& c : cases) EXPECT_EQ(HeaderLine(c.bytes), c.line);
 }
 
-// A reply that passes every test, answering the request stamped `sent`.
-NtpPacketBytes ValidReply(const NtpTimestamp& sent) {
+// The clock at the arrival of the replies below, unless a case says otherwise.
+const SYSTEMTIME kArrival = FakeUtcClock::Make(2026, 12, 20, 3, 0, 0, 0);
+
+// A reply that passes every test, answering the request stamped `sent`; the
+// server's clock reads `server`.
+NtpPacketBytes ValidReply(const NtpTimestamp& sent, const NtpTimestamp& receive,
+                          const NtpTimestamp& transmit) {
   NtpPacketBytes p{};
   p[0] = 0x24;
   p[1] = 2;
   std::copy(sent.begin(), sent.end(), p.begin() + NtpField::kOriginateTimestamp);
-  p[NtpField::kReceiveTimestamp] = 0xC7;
-  p[NtpField::kTransmitTimestamp] = 0xC7;
+  std::copy(receive.begin(), receive.end(), p.begin() + NtpField::kReceiveTimestamp);
+  std::copy(transmit.begin(), transmit.end(), p.begin() + NtpField::kTransmitTimestamp);
   return p;
 }
+NtpPacketBytes ValidReply(const NtpTimestamp& sent) { return ValidReply(sent, sent, sent); }
 
 TEST(ReplyValidationTest, FirstFailingTestGivesTheLine) {
-  const NtpTimestamp sent{0xC7, 0x4D, 0xFD, 0xB0, 0x12, 0x34, 0x56, 0x00};
+  const NtpTimestamp sent = SystemTimeToNtp(kArrival);
   using Break = void (*)(NtpPacketBytes&);
-  // Each row breaks its own test and every later one, so the row's line shows the order.
+  // Each row breaks its own test and every later one, so the row's line shows
+  // the order; the later ones are applied first, so that where two change one
+  // field the row's own change stands.
   struct Case {
     Break breakIt;
     const char* line;
   };
-  const Break originate = [](NtpPacketBytes& p) { p[NtpField::kOriginateTimestamp + 7] = 0x01; };
-  const Break kiss = [](NtpPacketBytes& p) {
-    p[1] = 0;
-    p[12] = 'R', p[13] = 'A', p[14] = 'T', p[15] = 'E';
+  const Case cases[] = {
+      {[](NtpPacketBytes& p) { p[NtpField::kOriginateTimestamp + 7] = 0x01; },
+       "無効な応答です。(発信時刻が要求と一致しません)"},
+      {[](NtpPacketBytes& p) {
+         p[0] |= 0xC0;
+         p[1] = 0;
+         p[12] = 'I', p[13] = 'N', p[14] = 'I', p[15] = 'T';
+       },
+       "無効な応答です。(サーバが同期していません)"},
+      {[](NtpPacketBytes& p) {
+         p[1] = 0;
+         p[12] = 'R', p[13] = 'A', p[14] = 'T', p[15] = 'E';
+       },
+       "無効な応答です。(KoD: RATE)"},
+      {[](NtpPacketBytes& p) { p[0] = (p[0] & 0xF8) | 5; }, "無効な応答です。(ﾓｰﾄﾞ=5)"},
+      {[](NtpPacketBytes& p) { p[0] = (p[0] & 0xC7) | (7 << 3); }, "無効な応答です。(Ver=7)"},
+      {[](NtpPacketBytes& p) { p[0] |= 0xC0; }, "無効な応答です。(サーバが同期していません)"},
+      {[](NtpPacketBytes& p) { p[1] = 16; }, "無効な応答です。(サーバが同期していません)"},
+      {[](NtpPacketBytes& p) { std::fill_n(p.begin() + NtpField::kTransmitTimestamp, 8, 0); },
+       "無効な応答です。(送信時刻が0です)"},
+      {[](NtpPacketBytes& p) { std::fill_n(p.begin() + NtpField::kReceiveTimestamp, 8, 0); },
+       "無効な応答です。(受信時刻が0です)"},
+      {[](NtpPacketBytes& p) {
+         const NtpTimestamp unixEpoch = SystemTimeToNtp(FakeUtcClock::Make(1970, 1, 1, 0, 0, 0, 0));
+         std::copy(unixEpoch.begin(), unixEpoch.end(), p.begin() + NtpField::kReceiveTimestamp);
+         std::copy(unixEpoch.begin(), unixEpoch.end(), p.begin() + NtpField::kTransmitTimestamp);
+       },
+       "無効な応答です。(サーバの時刻が2026/12/01より前です)"},
   };
-  const Break mode = [](NtpPacketBytes& p) { p[0] = (p[0] & 0xF8) | 5; };
-  const Break leap = [](NtpPacketBytes& p) { p[0] |= 0xC0; };
-  const Break transmit = [](NtpPacketBytes& p) {
-    std::fill_n(p.begin() + NtpField::kTransmitTimestamp, 8, 0);
-  };
-  const std::vector<Break> all{originate, kiss, mode, leap, transmit};
-  const char* lines[] = {"無効な応答です。(発信時刻が要求と一致しません)", "無効な応答です。(KoD: RATE)",
-                         "無効な応答です。(ﾓｰﾄﾞ=5)", "無効な応答です。(サーバが同期していません)",
-                         "無効な応答です。(送信時刻が0です)"};
-  for (std::size_t first = 0; first < all.size(); ++first) {
+  const std::size_t count = std::size(cases);
+  for (std::size_t first = 0; first < count; ++first) {
     NtpPacketBytes reply = ValidReply(sent);
-    for (std::size_t i = first; i < all.size(); ++i) all[i](reply);
-    EXPECT_EQ(ReplyRefusal(reply.data(), sent), lines[first]) << "from test " << first + 1;
+    for (std::size_t i = count; i-- > first;) cases[i].breakIt(reply);
+    EXPECT_EQ(ReplyRefusal(reply.data(), sent, kArrival), cases[first].line) << "from test " << first + 1;
   }
   const NtpPacketBytes valid = ValidReply(sent);
-  EXPECT_EQ(ReplyRefusal(valid.data(), sent), std::nullopt);
+  EXPECT_EQ(ReplyRefusal(valid.data(), sent, kArrival), std::nullopt);
 }
 
 TEST(ReplyValidationTest, EveryModeButServerIsRefused) {
-  const NtpTimestamp sent{0xC7, 0, 0, 0, 0, 0, 0, 0};
+  const NtpTimestamp sent = SystemTimeToNtp(kArrival);
   for (std::uint8_t mode = 0; mode < 8; ++mode) {
     NtpPacketBytes reply = ValidReply(sent);
     reply[0] = 0x20 | mode;
-    const auto refusal = ReplyRefusal(reply.data(), sent);
+    const auto refusal = ReplyRefusal(reply.data(), sent, kArrival);
     if (mode == 4) {
       EXPECT_EQ(refusal, std::nullopt);
     } else {
       EXPECT_EQ(refusal, "無効な応答です。(ﾓｰﾄﾞ=" + std::to_string(mode) + ")");
+    }
+  }
+}
+
+// Servers answer versions 3 and 4; 1 and 2 share the layout. Stratum 16 is
+// unsynchronised, 17-255 are reserved.
+TEST(ReplyValidationTest, VersionsOneToFourAndStrataOneToFifteenPass) {
+  const NtpTimestamp sent = SystemTimeToNtp(kArrival);
+  for (std::uint8_t version = 0; version < 8; ++version) {
+    NtpPacketBytes reply = ValidReply(sent);
+    reply[0] = static_cast<std::uint8_t>((version << 3) | 4);
+    const auto refusal = ReplyRefusal(reply.data(), sent, kArrival);
+    if (version >= 1 && version <= 4) {
+      EXPECT_EQ(refusal, std::nullopt) << "version " << int{version};
+    } else {
+      EXPECT_EQ(refusal, "無効な応答です。(Ver=" + std::to_string(version) + ")");
+    }
+  }
+  for (int stratum = 1; stratum < 256; ++stratum) {
+    NtpPacketBytes reply = ValidReply(sent);
+    reply[1] = static_cast<std::uint8_t>(stratum);
+    const auto refusal = ReplyRefusal(reply.data(), sent, kArrival);
+    if (stratum <= 15) {
+      EXPECT_EQ(refusal, std::nullopt) << "stratum " << stratum;
+    } else {
+      EXPECT_EQ(refusal, "無効な応答です。(サーバが同期していません)") << "stratum " << stratum;
+    }
+  }
+}
+
+// chrony, ntpsec and openntpd answer leap 3, stratum 0 until they are
+// synchronised, with reference id 0 or INIT (ntpd STEP after a step).
+TEST(ReplyValidationTest, UnsynchronisedServerIsNoKissOfDeath) {
+  struct Case {
+    std::uint8_t flags;
+    char id[5];
+    const char* line;
+  };
+  const Case cases[] = {
+      {0xE4, {0, 0, 0, 0}, "無効な応答です。(サーバが同期していません)"},
+      {0xE4, "INIT", "無効な応答です。(サーバが同期していません)"},
+      {0xE4, "STEP", "無効な応答です。(サーバが同期していません)"},
+      {0xDC, "INIT", "無効な応答です。(サーバが同期していません)"},  // version 3
+      {0xE4, "RATE", "無効な応答です。(KoD: RATE)"},
+      {0xE4, "DENY", "無効な応答です。(KoD: DENY)"},
+      {0xE4, "RSTR", "無効な応答です。(KoD: RSTR)"},
+      {0xE4, "init", "無効な応答です。(KoD: init)"},
+      {0xE4, "INI", "無効な応答です。(KoD: INI\\x00)"},
+      // Without leap 3 the server says it is synchronised: stratum 0 is then its kiss.
+      {0x24, "RATE", "無効な応答です。(KoD: RATE)"},
+      {0x24, {0, 0, 0, 0}, "無効な応答です。(KoD: \\x00\\x00\\x00\\x00)"},
+      {0x24, "INIT", "無効な応答です。(KoD: INIT)"},
+      {0x64, "STEP", "無効な応答です。(KoD: STEP)"},  // leap 1, a leap second ahead
+  };
+  const NtpTimestamp sent = SystemTimeToNtp(kArrival);
+  for (const Case& c : cases) {
+    NtpPacketBytes reply = ValidReply(sent);
+    reply[0] = c.flags;
+    reply[1] = 0;
+    std::copy_n(c.id, 4, reply.begin() + NtpField::kReferenceId);
+    EXPECT_EQ(ReplyRefusal(reply.data(), sent, kArrival), c.line) << c.line;
+  }
+}
+
+// The floor applies to the server's times where the offset places them: in
+// the era nearest the local clock. A raw 1900 time is 2036 seen from a clock
+// of 2026 and passes; it is 1900 only to a clock that is itself near 1900.
+TEST(ReplyValidationTest, FloorAppliesInTheEraNearestTheLocalClock) {
+  const std::string floorLine = "無効な応答です。(サーバの時刻が2026/12/01より前です)";
+  struct Case {
+    const char* name;
+    SYSTEMTIME local;
+    SYSTEMTIME receive, transmit;  // written as NTP writes them, wrapped after 2036
+    bool refused;
+  };
+  const auto utc = FakeUtcClock::Make;
+  const SYSTEMTIME second1900 = utc(1900, 1, 1, 0, 0, 1, 0);
+  const SYSTEMTIME today = kArrival;
+  const Case cases[] = {
+      {"a second ahead", today, utc(2026, 12, 20, 3, 0, 1, 0), utc(2026, 12, 20, 3, 0, 1, 0), false},
+      {"at the floor", today, utc(2026, 12, 1, 0, 0, 0, 0), utc(2026, 12, 1, 0, 0, 0, 0), false},
+      {"a second before the floor", today, utc(2026, 11, 30, 23, 59, 59, 0), utc(2026, 11, 30, 23, 59, 59, 0),
+       true},
+      {"1970-01-01 from 2026", today, utc(1970, 1, 1, 0, 0, 0, 0), utc(1970, 1, 1, 0, 0, 0, 0), true},
+      {"1900 from 2026 reads as 2036", today, second1900, second1900, false},
+      {"1900 from a clock left at 1900", utc(1900, 1, 1, 0, 10, 0, 0), second1900, second1900, true},
+      {"1900 from a clock left at 1963", utc(1963, 6, 1, 0, 0, 0, 0), second1900, second1900, true},
+      {"past the wrap, seen just before it", utc(2036, 2, 7, 6, 28, 14, 0), utc(2036, 2, 7, 6, 28, 17, 0),
+       utc(2036, 2, 7, 6, 28, 17, 0), false},
+      {"2026 from a clock without battery at 1970", utc(1970, 1, 1, 0, 0, 0, 0), today, today, false},
+      {"2026 from a clock 68 years behind", utc(1958, 12, 2, 0, 0, 0, 0), today, today, false},
+      {"2026 from a clock 69 years behind reads as 1890", utc(1957, 12, 1, 0, 0, 0, 0), today, today, true},
+      // Either time alone before the floor would pull the offset below it.
+      {"receive time before the floor", today, utc(2026, 11, 30, 0, 0, 0, 0), today, true},
+      {"transmit time before the floor", today, today, utc(2026, 11, 30, 0, 0, 0, 0), true},
+      {"receive time of 1969 beside a 1900 transmit time read as 2036", today,
+       utc(1969, 12, 31, 23, 57, 52, 0), second1900, true},
+  };
+  for (const Case& c : cases) {
+    const NtpTimestamp sent = SystemTimeToNtp(c.local);
+    const NtpPacketBytes reply = ValidReply(sent, SystemTimeToNtp(c.receive), SystemTimeToNtp(c.transmit));
+    const std::optional<std::string> refusal = ReplyRefusal(reply.data(), sent, c.local);
+    if (c.refused) {
+      EXPECT_EQ(refusal, floorLine) << c.name;
+    } else {
+      EXPECT_EQ(refusal, std::nullopt) << c.name;
     }
   }
 }

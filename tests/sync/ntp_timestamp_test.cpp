@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -163,6 +164,97 @@ TEST(ComputeCorrection, RoundsEachStepHalvesToEven) {
     const Correction r = ComputeCorrection(Utc(2005, 12, 17, 3, 0, 0, 500), t1, t2, t4, t4, 0);
     EXPECT_EQ(r.offsetTicks, c.offsetTicks);
     EXPECT_EQ(r.roundTripTicks, c.roundTripTicks);
+  }
+}
+
+// Times as NTP writes them, counted from the wrap of 2036-02-07 06:28:16 UTC.
+constexpr double kUnitsPerSecond = 16'777'216.0;      // 2^-24 s
+constexpr double kFrom2026ToWrapSec = 288'242'896.0;  // 2026-12-20 03:00:00 UTC to the wrap
+constexpr double kHalfEraSec = 2'147'483'648.0;       // 2^31 s
+
+NtpTimestamp FromWrap(double seconds) {
+  return FromCount(static_cast<std::uint64_t>(std::llround(seconds * kUnitsPerSecond)) & 0xFFFFFFFFFFFFFF);
+}
+
+SYSTEMTIME UtcFromWrap(double seconds) {
+  const std::uint64_t wrap = FileTimeTicks(ToFileTime(Utc(2036, 2, 7, 6, 28, 16, 0)));
+  return ToSystemTime(FileTimeFromTicks(wrap + static_cast<std::uint64_t>(std::llround(seconds * 1e7))));
+}
+
+std::int64_t TicksOf(const SYSTEMTIME& t) { return static_cast<std::int64_t>(FileTimeTicks(ToFileTime(t))); }
+
+// T1 sent, T2 = T3 half the round trip later plus the server's lead, T4 a
+// round trip after T1; the arrival T4 is also the base time.
+TEST(ComputeCorrection, OffsetAndRoundTripHoldAcrossTheEraWrap) {
+  struct Case {
+    const char* name;
+    double sentFromWrapSec;  // T1, negative before the wrap
+    double serverAheadSec;   // positive: the local clock is behind
+    double roundTripSec;
+    SYSTEMTIME corrected;
+  };
+  const Case cases[] = {
+      {"both before the wrap", -100, 5, 0.5, Utc(2036, 2, 7, 6, 26, 41, 500)},
+      {"both after the wrap", 100, 5, 0.5, Utc(2036, 2, 7, 6, 30, 1, 500)},
+      {"server ahead, past the wrap", -2, 5, 0.5, Utc(2036, 2, 7, 6, 28, 19, 500)},
+      {"server behind, before the wrap", 2, -5, 0.5, Utc(2036, 2, 7, 6, 28, 13, 500)},
+      {"local clock wraps during the exchange", -0.25, 1.25, 0.5, Utc(2036, 2, 7, 6, 28, 17, 500)},
+      {"local clock wraps, server behind", -0.25, -1.25, 0.5, Utc(2036, 2, 7, 6, 28, 15, 0)},
+      {"server 68 years ahead", -kFrom2026ToWrapSec, kHalfEraSec - 1, 0.5, Utc(2095, 1, 7, 6, 14, 7, 500)},
+      {"server 68 years behind", -kFrom2026ToWrapSec, -(kHalfEraSec - 1), 0.5,
+       Utc(1958, 12, 1, 23, 45, 53, 500)},
+      {"server 20 years ahead, past the wrap", -kFrom2026ToWrapSec, 7'305 * 86'400.0, 0.5,
+       Utc(2046, 12, 20, 3, 0, 0, 500)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double serverSec = c.sentFromWrapSec + c.roundTripSec / 2 + c.serverAheadSec;
+    const double arrivalSec = c.sentFromWrapSec + c.roundTripSec;
+    const NtpTimestamp t1 = FromWrap(c.sentFromWrapSec);
+    const NtpTimestamp t23 = FromWrap(serverSec);
+    const NtpTimestamp t4 = FromWrap(arrivalSec);
+    const Correction r = ComputeCorrection(UtcFromWrap(arrivalSec), t1, t23, t23, t4, 0);
+    // The large offsets go through double precision: a few ticks either way.
+    EXPECT_NEAR(static_cast<double>(r.offsetTicks), c.serverAheadSec * 1e7, 8);
+    EXPECT_EQ(r.roundTripTicks, std::llround(c.roundTripSec * 1e7));
+    EXPECT_NEAR(static_cast<double>(TicksOf(r.corrected)), static_cast<double>(TicksOf(c.corrected)), 10'000);
+  }
+}
+
+// T3 and T1 + 2^31 s name one and the same timestamp as T1 - 2^31 s; the
+// server is then taken to be behind, as NTP's signed difference takes it.
+TEST(ComputeCorrection, HalfAnEraApartReadsAsBehind) {
+  const NtpTimestamp t = FromWrap(-kFrom2026ToWrapSec);
+  const SYSTEMTIME base = Utc(2026, 12, 20, 3, 0, 0, 0);
+  const NtpTimestamp halfEra = FromWrap(-kFrom2026ToWrapSec + kHalfEraSec);
+  EXPECT_EQ(halfEra, FromWrap(-kFrom2026ToWrapSec - kHalfEraSec));
+  const Correction behind = ComputeCorrection(base, t, halfEra, halfEra, t, 0);
+  EXPECT_EQ(behind.offsetTicks, -21'474'836'480'000'000);
+  EXPECT_EQ(TicksOf(behind.corrected), TicksOf(Utc(1958, 12, 1, 23, 45, 52, 0)));
+
+  const NtpTimestamp lessASecond = FromWrap(-kFrom2026ToWrapSec + kHalfEraSec - 1);
+  const Correction ahead = ComputeCorrection(base, t, lessASecond, lessASecond, t, 0);
+  EXPECT_EQ(ahead.offsetTicks, 21'474'836'470'000'000);
+  EXPECT_EQ(TicksOf(ahead.corrected), TicksOf(Utc(2095, 1, 7, 6, 14, 7, 0)));
+}
+
+TEST(TimestampDifference, SignedModuloAnEra) {
+  const std::int64_t second = std::int64_t{1} << 24;
+  const std::int64_t era = std::int64_t{1} << 56;
+  struct Case {
+    std::int64_t later, earlier, expected;  // counts of 2^-24 s
+  };
+  const Case cases[] = {
+      {5 * second, 2 * second, 3 * second}, {2 * second, 5 * second, -3 * second},
+      {second, era - second, 2 * second},                            // across the wrap
+      {era - second, second, -2 * second},  {era / 2, 0, -era / 2},  // exactly 2^31 s: behind
+      {era / 2 - 1, 0, era / 2 - 1},        {era / 2 + 1, 0, -era / 2 + 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TimestampDifference(FromCount(static_cast<std::uint64_t>(c.later)),
+                                  FromCount(static_cast<std::uint64_t>(c.earlier))),
+              c.expected)
+        << c.later << " - " << c.earlier;
   }
 }
 

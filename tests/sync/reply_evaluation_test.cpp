@@ -247,24 +247,34 @@ TEST_F(ReplyEvaluationTest, HeaderLineOfByte0) {
   EXPECT_EQ(log.lines()[log.lines().size() - 2].text, "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-256");
 }
 
+// Both server times of a reply, as NTP writes them.
+void SetServerTime(std::vector<std::uint8_t>& reply, const SYSTEMTIME& server) {
+  const NtpTimestamp t = SystemTimeToNtp(server);
+  std::copy(t.begin(), t.end(), reply.begin() + NtpField::kReceiveTimestamp);
+  std::copy(t.begin(), t.end(), reply.begin() + NtpField::kTransmitTimestamp);
+}
+
 TEST_F(ReplyEvaluationTest, RefusedRepliesLeaveTheClockAlone) {
+  const SYSTEMTIME kToday = FakeUtcClock::Make(2026, 12, 20, 3, 0, 0, 0);  // the fixture's clock
   struct Case {
     const char* line;
     std::function<void(std::vector<std::uint8_t>&)> spoil;
+    SYSTEMTIME local;  // the clock when the request leaves
   };
   const Case cases[] = {
       {"無効な応答です。(発信時刻が要求と一致しません)",
-       [](auto& r) { r[NtpField::kOriginateTimestamp + 7] ^= 1; }},
+       [](auto& r) { r[NtpField::kOriginateTimestamp + 7] ^= 1; }, kToday},
       {"無効な応答です。(KoD: DENY)",
        [](auto& r) {
          r[1] = 0;
          r[12] = 'D', r[13] = 'E', r[14] = 'N', r[15] = 'Y';
-       }},
-      {"無効な応答です。(KoD: \\x00\\x00\\x00\\x00)", [](auto& r) { r[1] = 0; }},
-      {"無効な応答です。(ﾓｰﾄﾞ=3)", [](auto& r) { r[0] = 0x23; }},
-      {"無効な応答です。(サーバが同期していません)", [](auto& r) { r[0] = 0xE4; }},
+       },
+       kToday},
+      {"無効な応答です。(KoD: \\x00\\x00\\x00\\x00)", [](auto& r) { r[1] = 0; }, kToday},
+      {"無効な応答です。(ﾓｰﾄﾞ=3)", [](auto& r) { r[0] = 0x23; }, kToday},
+      {"無効な応答です。(サーバが同期していません)", [](auto& r) { r[0] = 0xE4; }, kToday},
       {"無効な応答です。(送信時刻が0です)",
-       [](auto& r) { std::fill_n(r.begin() + NtpField::kTransmitTimestamp, 8, 0); }},
+       [](auto& r) { std::fill_n(r.begin() + NtpField::kTransmitTimestamp, 8, 0); }, kToday},
       // Every check failing at once: the first in order wins.
       {"無効な応答です。(発信時刻が要求と一致しません)",
        [](auto& r) {
@@ -272,10 +282,44 @@ TEST_F(ReplyEvaluationTest, RefusedRepliesLeaveTheClockAlone) {
          r[0] = 0xE3;
          r[1] = 0;
          std::fill_n(r.begin() + NtpField::kTransmitTimestamp, 8, 0);
-       }},
+       },
+       kToday},
+      // Servers without a time source of their own yet.
+      {"無効な応答です。(サーバが同期していません)",
+       [](auto& r) {
+         r[0] = 0xE4;
+         r[1] = 0;
+       },
+       kToday},
+      {"無効な応答です。(サーバが同期していません)",
+       [](auto& r) {
+         r[0] = 0xE4;
+         r[1] = 0;
+         r[12] = 'I', r[13] = 'N', r[14] = 'I', r[15] = 'T';
+       },
+       kToday},
+      {"無効な応答です。(サーバが同期していません)", [](auto& r) { r[1] = 16; }, kToday},
+      {"無効な応答です。(Ver=0)", [](auto& r) { r[0] = 0x04; }, kToday},
+      {"無効な応答です。(Ver=7)", [](auto& r) { r[0] = 0x3C; }, kToday},
+      {"無効な応答です。(受信時刻が0です)",
+       [](auto& r) { std::fill_n(r.begin() + NtpField::kReceiveTimestamp, 8, 0); }, kToday},
+      {"無効な応答です。(サーバの時刻が2026/12/01より前です)",
+       [](auto& r) { SetServerTime(r, FakeUtcClock::Make(1970, 1, 1, 0, 0, 0, 0)); }, kToday},
+      {"無効な応答です。(サーバの時刻が2026/12/01より前です)",
+       [](auto& r) {
+         const NtpTimestamp t = SystemTimeToNtp(FakeUtcClock::Make(1969, 12, 31, 23, 57, 52, 0));
+         std::copy(t.begin(), t.end(), r.begin() + NtpField::kReceiveTimestamp);
+       },
+       kToday},
+      // Seen from 2026 a 1900 time is 2036 and passes the floor; from a clock
+      // that a server across the wrap once set back to 1900 it is 1900.
+      {"無効な応答です。(サーバの時刻が2026/12/01より前です)",
+       [](auto& r) { SetServerTime(r, FakeUtcClock::Make(1900, 1, 1, 0, 0, 1, 0)); },
+       FakeUtcClock::Make(1900, 1, 1, 0, 0, 5, 0)},
   };
   for (const Case& c : cases) {
     view.SetStopCaption("接続");
+    clock.Set(c.local);
     const std::size_t linesBefore = log.lines().size();
     const int endsBefore = end.count();
     Connect("ntp.example");
@@ -292,6 +336,40 @@ TEST_F(ReplyEvaluationTest, RefusedRepliesLeaveTheClockAlone) {
     EXPECT_TRUE(setter.calls().empty()) << c.line;
     EXPECT_EQ(end.count(), endsBefore + 1) << c.line;
   }
+}
+
+// What other servers send and every client takes.
+TEST_F(ReplyEvaluationTest, PlausibleRepliesStillSetTheClock) {
+  struct Case {
+    const char* name;
+    ServerAnswer answer;
+  };
+  const Case cases[] = {
+      {"stratum 1", {.stratum = 1}},  {"stratum 15", {.stratum = 15}},        {"version 3", {.flags = 0x1C}},
+      {"version 4", {.flags = 0x24}}, {"leap second ahead", {.flags = 0x64}}, {"68 bytes", {.size = 68}},
+  };
+  for (const Case& c : cases) {
+    view.SetStopCaption("接続");
+    const std::size_t setsBefore = setter.calls().size();
+    Connect("ntp.example");
+    DeliverReply(c.answer);
+    EXPECT_EQ(log.TextLines().back(), "[1.25秒]遅れています (OK)") << c.name;
+    EXPECT_EQ(setter.calls().size(), setsBefore + 1) << c.name;
+  }
+}
+
+// A server that reads 1900-01-01 00:00:01 is 2036-02-07 06:28:17 to a clock
+// of 2026: one 9 years ahead, which the era rule lets through.
+TEST_F(ReplyEvaluationTest, RawTimeOf1900FromA2026ClockIsTheNextEra) {
+  std::vector<std::uint8_t> reply = ReplyBytes({});
+  SetServerTime(reply, FakeUtcClock::Make(1900, 1, 1, 0, 0, 1, 0));
+  const SYSTEMTIME arrival = DeliverBytes(reply);
+  ASSERT_EQ(setter.calls().size(), 1u);
+  const std::int64_t ticks = setter.calls()[0].correctionTicks;
+  EXPECT_TRUE(SameTime(setter.calls()[0].corrected, PlusMs(arrival, ticks / 10'000)));
+  EXPECT_EQ(setter.calls()[0].corrected.wYear, 2036);
+  EXPECT_EQ(setter.calls()[0].corrected.wMonth, 2);
+  EXPECT_EQ(setter.calls()[0].corrected.wDay, 7);
 }
 
 TEST_F(ReplyEvaluationTest, TimeoutEndsTheExchangeOnce) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 #include "engine_fixture.h"
 #include "sync/exchange_messages.h"
@@ -105,14 +107,19 @@ TEST_F(TimeRequestTest, SecondRequestClosesTheFirstAndOnlyItsReplyCounts) {
   EXPECT_EQ(end.count(), 1);
 }
 
+// The address before the NUL must not be what gets asked.
+const std::string kHostWithNul("127.0.0.1\0junk", 14);
+
 struct FailureCase {
   const char* name;
-  const char* entry;
+  std::string entry;
   std::function<void(EngineTest&)> arrange;
-  const char* host;  // as the message shows it
+  std::string host;  // as the message shows it
   int port;
   bool sends = false;  // the datagram was handed to the socket
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class TimeRequestFailureTest : public EngineTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -165,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "nosuch.example", 321},
                       FailureCase{"Unresolvable", "unknown.example", nullptr, "unknown.example", 123},
                       FailureCase{"EmptyHost", "", nullptr, "", 123},
+                      FailureCase{"NulInHost", kHostWithNul, nullptr, kHostWithNul, 123},
                       FailureCase{"OpenFails", "192.0.2.1:1234",
                                   [](EngineTest& t) { t.socket.FailOpen(true); }, "192.0.2.1", 1234},
                       FailureCase{"SendFails", "ntp.example", [](EngineTest& t) { t.socket.FailSend(true); },
@@ -179,6 +187,13 @@ TEST_F(TimeRequestTest, FirstFailureBeforeAnyDestinationShowsNone) {
   Connect("ntp.example:");
   EXPECT_EQ(log.lines().back().text, AddressErrorText("", 0));
   EXPECT_EQ(end.count(), 1);
+}
+
+TEST_F(TimeRequestTest, HostWithANulByteIsNeverLookedUp) {
+  Connect(kHostWithNul);
+  EXPECT_TRUE(resolver.lookups().empty());
+  EXPECT_TRUE(socket.opens().empty());
+  EXPECT_EQ(log.lines().back().text, AddressErrorText(kHostWithNul, 123));
 }
 
 TEST_F(TimeRequestTest, FailedStratumNeverReadsTheClock) {

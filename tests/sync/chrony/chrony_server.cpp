@@ -41,7 +41,7 @@ std::uint16_t FreeLoopbackUdpPort() {
 
 ChronyServer::~ChronyServer() { Stop(); }
 
-bool ChronyServer::Start(const std::string& shift) {
+bool ChronyServer::Start(const std::string& shift, Source source) {
   Stop();
   std::string pattern = "/tmp/tokeiro-chrony-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
@@ -53,9 +53,10 @@ bool ChronyServer::Start(const std::string& shift) {
   // Another test may take the free port before chronyd binds it: try again.
   for (int attempt = 0; attempt < 3 && !running_; ++attempt) {
     port_ = FreeLoopbackUdpPort();
-    const int status = RunScript({"bash", kScripts + "/start_chrony_server.sh", std::to_string(port_), dir_,
-                                  shift, kNoKernelTimestamps},
-                                 output);
+    std::vector<std::string> args{"bash", kScripts + "/start_chrony_server.sh"};
+    if (source == Source::kNone) args.emplace_back("--no-source");
+    args.insert(args.end(), {std::to_string(port_), dir_, shift, kNoKernelTimestamps});
+    const int status = RunScript(args, output);
     running_ = status == 0;
     if (!running_)
       error_ = "start_chrony_server.sh exit " + std::to_string(status) + ":\n" + ReadFile(output);

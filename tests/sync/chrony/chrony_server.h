@@ -20,10 +20,14 @@ class ChronyServer {
   ChronyServer(const ChronyServer&) = delete;
   ChronyServer& operator=(const ChronyServer&) = delete;
 
+  // kLocal: `local stratum 8`, synchronised from the first answer. kNone: no
+  // time source, answering leap 3, stratum 0, as chronyd does until it syncs.
+  enum class Source { kLocal, kNone };
+
   // shift: signed seconds as text, "+0.25" or "-1.5"; the server's clock reads
-  // that much later (positive) than this machine's. Returns once it answers;
-  // false with error() filled when it does not.
-  bool Start(const std::string& shift);
+  // that much later (positive) than this machine's. Returns once it answers
+  // in the state its source gives; false with error() filled when it does not.
+  bool Start(const std::string& shift, Source source = Source::kLocal);
   void Stop();
 
   bool running() const { return running_; }
@@ -41,7 +45,8 @@ class ChronyServer {
 class ChronyServerTest : public ::testing::Test {
  protected:
   virtual std::string ServerShift() const { return "+0"; }
-  void SetUp() override { ASSERT_TRUE(server_.Start(ServerShift())) << server_.error(); }
+  virtual ChronyServer::Source ServerSource() const { return ChronyServer::Source::kLocal; }
+  void SetUp() override { ASSERT_TRUE(server_.Start(ServerShift(), ServerSource())) << server_.error(); }
   void TearDown() override { server_.Stop(); }
 
   ChronyServer server_;

@@ -2,15 +2,25 @@
 # Starts Debian's chronyd as a time server on 127.0.0.1:PORT whose clock runs
 # OFFSET seconds (signed: +0.25, -1.5) away from this machine's clock. It
 # never disciplines this machine's clock: always -x, never the default config.
-# Exits 0 once the server answers a request; DIR holds its config, log and pid.
+# Exits 0 once the server answers a request as it should; DIR holds its config,
+# log and pid.
 #
-# Usage: start_chrony_server.sh PORT DIR OFFSET [PRELOAD_LIBRARY]
+# Usage: start_chrony_server.sh [--no-source] PORT DIR OFFSET [PRELOAD_LIBRARY]
+#   --no-source: no `local stratum`, so the server has no time source and
+#   answers unsynchronised (leap 3, stratum 0) as chronyd does until it syncs.
 #   PRELOAD_LIBRARY: the test's no_kernel_timestamps library; without it,
 #   offsets below 1 s come out halved.
 set -euo pipefail
 
+source_line="local stratum 8"
+expected_head="24 08"
+if [ "${1:-}" = --no-source ]; then
+  source_line="# no time source"
+  expected_head="e4 00"
+  shift
+fi
 if [ $# -lt 3 ]; then
-  echo "usage: $0 PORT DIR OFFSET [PRELOAD_LIBRARY]" >&2
+  echo "usage: $0 [--no-source] PORT DIR OFFSET [PRELOAD_LIBRARY]" >&2
   exit 2
 fi
 port=$1
@@ -61,7 +71,7 @@ cat >"$dir/chronyd.conf" <<CONF
 port $port
 bindaddress 127.0.0.1
 allow 127.0.0.1
-local stratum 8
+$source_line
 cmdport 0
 bindcmdaddress /
 pidfile $dir/chronyd.pid
@@ -93,14 +103,18 @@ fi
   exit 1
 }
 
-# One 48-byte client request (version 4, mode 3) as a single datagram.
+# One 48-byte client request (version 4, mode 3) as a single datagram; the
+# first two bytes of the reply must show the state the caller asked for:
+# leap 0 and stratum 8 from the local source, leap 3 and stratum 0 without one.
 answers() {
-  local size
+  local head
   exec 3<>"/dev/udp/127.0.0.1/$port" || return 1
   { printf '\043'; head -c 47 /dev/zero; } | dd bs=48 count=1 iflag=fullblock status=none >&3 2>/dev/null || true
-  size=$(timeout 0.5 dd bs=1024 count=1 status=none <&3 2>/dev/null | wc -c) || true
+  timeout 0.5 dd bs=1024 count=1 status=none <&3 >"$dir/ready.reply" 2>/dev/null || true
   exec 3<&-
-  [ "${size:-0}" -ge 48 ]
+  [ "$(stat -c %s "$dir/ready.reply")" -ge 48 ] || return 1
+  head=$(od -An -tx1 -N2 "$dir/ready.reply" | tr -s ' ' | sed 's/^ //; s/ $//')
+  [ "$head" = "$expected_head" ]
 }
 
 for _ in $(seq 1 20); do
@@ -114,7 +128,7 @@ for _ in $(seq 1 20); do
   sleep 0.1
 done
 
-echo "chronyd does not answer on 127.0.0.1:$port:" >&2
+echo "chronyd does not answer on 127.0.0.1:$port with $expected_head (last reply: $(od -An -tx1 -N2 "$dir/ready.reply" 2>/dev/null)):" >&2
 cat "$dir/chronyd.log" >&2 2>/dev/null || true
 "$here/stop_chrony_server.sh" "$dir" || true
 exit 1
