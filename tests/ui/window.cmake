@@ -20,3 +20,9 @@ foreach(mode tray plain)
                    $<TARGET_FILE:tokeiro_notification_area_tests>)
   set_tests_properties(NotificationArea.${mode} PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=C.UTF-8")
 endforeach()
+
+# Signals that end the program from outside, alone and through the main window.
+tokeiro_add_test(tokeiro_termination_signals_tests
+  SOURCES termination_signals_test.cpp
+  LIBS tokeiro_ui tokeiro_test_support tokeiro_widget_test_main)
+target_include_directories(tokeiro_termination_signals_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
