@@ -1,7 +1,6 @@
 #include "ui/termination_signals.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -88,10 +87,10 @@ TEST_F(TerminationSignalsTest, SignalsHandledOnAnotherThreadArriveOnTheEventLoop
     calls.push_back(arrived);
     calledOn = QThread::currentThread();
   });
-  // pthread_kill to itself runs the handler on that thread.
+  // raise() runs the handler on the thread that calls it.
   std::thread([] {
-    ::pthread_kill(::pthread_self(), SIGHUP);
-    ::pthread_kill(::pthread_self(), SIGTERM);
+    ::raise(SIGHUP);
+    ::raise(SIGTERM);
   }).join();
   EXPECT_TRUE(calls.empty());
   ASSERT_TRUE(WaitUntil([&] { return calls.size() >= 2; }));
