@@ -35,7 +35,6 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -95,23 +94,33 @@ struct Frame {
   }
 };
 
+// The number after `label` in `text`.
+std::optional<int> NumberAfter(const std::string& text, const std::string& label) {
+  const std::size_t at = text.find(label);
+  if (at == std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const long number = std::strtol(text.c_str() + at + label.size(), &end, 10);
+  if (end == text.c_str() + at + label.size()) return std::nullopt;
+  return static_cast<int>(number);
+}
+
 std::optional<Frame> FrameOf(const std::string& window) {
   const std::string info = Output("xwininfo -id " + window);
   const std::string extents = Output("xprop -id " + window + " _NET_FRAME_EXTENTS");
-  std::smatch x;
-  std::smatch y;
-  std::smatch height;
-  std::smatch frame;
-  if (!std::regex_search(info, x, std::regex(R"(Absolute upper-left X:\s+(-?\d+))")) ||
-      !std::regex_search(info, y, std::regex(R"(Absolute upper-left Y:\s+(-?\d+))")) ||
-      !std::regex_search(info, height, std::regex(R"(Height:\s+(\d+))")) ||
-      !std::regex_search(extents, frame, std::regex(R"(= (\d+), (\d+), (\d+), (\d+))"))) {
-    return std::nullopt;  // not yet mapped, or not yet framed by the window manager
+  const std::optional<int> x = NumberAfter(info, "Absolute upper-left X:");
+  const std::optional<int> y = NumberAfter(info, "Absolute upper-left Y:");
+  const std::optional<int> height = NumberAfter(info, "Height:");
+  const std::size_t values = extents.find(" = ");
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+  // Not yet mapped, or not yet framed by the window manager.
+  if (!x || !y || !height || values == std::string::npos ||
+      std::sscanf(extents.c_str() + values, " = %d, %d, %d, %d", &left, &right, &top, &bottom) != 4) {
+    return std::nullopt;
   }
-  const int clientLeft = std::stoi(x[1]);
-  const int clientTop = std::stoi(y[1]);
-  return Frame{clientLeft - std::stoi(frame[1]), clientTop - std::stoi(frame[3]), clientLeft, clientTop,
-               std::stoi(height[1])};
+  return Frame{*x - left, *y - top, *x, *y, *height};
 }
 
 // The same frame position in `reads` reads 100 ms apart: the window manager
@@ -178,11 +187,10 @@ class ProgramShutdownTest : public ::testing::TestWithParam<ShutdownCase> {
     std::ofstream(programDir_ / kServerListFileName, std::ios::binary) << SeededServers();
 
     if (::geteuid() == 0) {
-      const passwd* nobody = ::getpwnam("nobody");
-      ASSERT_NE(nobody, nullptr);
-      for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-        ASSERT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0) << entry.path();
-      }
+      ASSERT_NE(::getpwnam("nobody"), nullptr);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+      ASSERT_TRUE(GiveToProgramUser(entry.path())) << entry.path();
     }
 
     watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -201,6 +209,13 @@ class ProgramShutdownTest : public ::testing::TestWithParam<ShutdownCase> {
     if (listener_ >= 0) ::close(listener_);
     std::error_code ignored;
     if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+
+  // As root, the program runs as nobody, who must own what it writes.
+  static bool GiveToProgramUser(const fs::path& path) {
+    if (::geteuid() != 0) return true;
+    const passwd* nobody = ::getpwnam("nobody");
+    return nobody != nullptr && ::lchown(path.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
   }
 
   std::string SeededServers() const { return "127.0.0.1:1\r\n127.0.0.1:" + serverPort_ + "\r\n127.0.0.1:2"; }
@@ -259,20 +274,20 @@ class ProgramShutdownTest : public ::testing::TestWithParam<ShutdownCase> {
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
       const char* value = std::getenv(name);
       if (value == nullptr || *value == '\0') continue;
-      std::string text = value;
-      std::smatch found;
-      if (std::regex_search(text, found, std::regex("(^|:)log_path=([^:]*)"))) {
-        reportsTo_ = found[2];
-        text.replace(found.position(2), found.length(2), (runDir_ / "sanitizer").string());
-      }
-      if (std::regex_search(text, found, std::regex("(^|:)suppressions=([^:]*)"))) {
-        const fs::path copy = runDir_ / "suppressions";
-        fs::copy_file(std::string(found[2]), copy, fs::copy_options::overwrite_existing);
-        if (::geteuid() == 0) {
-          const passwd* nobody = ::getpwnam("nobody");
-          if (nobody != nullptr) ::lchown(copy.c_str(), nobody->pw_uid, nobody->pw_gid);
+      std::string text;
+      std::istringstream options(value);
+      for (std::string option; std::getline(options, option, ':');) {
+        if (option.rfind("log_path=", 0) == 0) {
+          reportsTo_ = option.substr(std::strlen("log_path="));
+          option = "log_path=" + (runDir_ / "sanitizer").string();
+        } else if (option.rfind("suppressions=", 0) == 0) {
+          const fs::path copy = runDir_ / "suppressions";
+          fs::copy_file(option.substr(std::strlen("suppressions=")), copy,
+                        fs::copy_options::overwrite_existing);
+          GiveToProgramUser(copy);
+          option = "suppressions=" + copy.string();
         }
-        text.replace(found.position(2), found.length(2), copy.string());
+        text += (text.empty() ? "" : ":") + option;
       }
       settings.push_back(std::string(name) + "=" + text);
     }
