@@ -11,6 +11,7 @@
 #include "ui/desktop_url_opener.h"
 #include "ui/due_time_qt.h"
 #include "ui/main_window.h"
+#include "ui/termination_signals.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -39,5 +40,9 @@ int main(int argc, char* argv[]) {
                                      minuteTimer, exitTimer, replyTimeout, dueTime, urlOpener,
                                      /*informationBox=*/nullptr, clipboard, clockServices->timeService()});
   window.Load();
+  // SIGTERM, SIGINT and SIGHUP end the program as its 終了 does, settings kept.
+  // Made after Load: until the event loop runs a close could not end the
+  // program, so a signal during start-up keeps its default and ends it at once.
+  const tokeiro::TerminationSignals termination([&window](int) { window.ExitCommand(); });
   return QApplication::exec();
 }

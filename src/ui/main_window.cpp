@@ -252,6 +252,11 @@ void frmMain::ConnectSignals() {
   connect(lblStop, &LabelButton::Clicked, this, [this] { ConnectAction(); });
   connect(lblSet, &LabelButton::Clicked, this, [this] { SettingsCommand(); });
   connect(lblEnd, &LabelButton::Clicked, this, [this] { ExitCommand(); });
+
+  // The shutdown sequence runs however the event loop ends, also without a
+  // close: a session manager's quit request while the window is hidden, the
+  // end of a Windows session (WM_ENDSESSION), exit().
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { Unload(); });
 }
 
 void frmMain::ApplyLabelButtonColors() {

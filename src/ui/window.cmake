@@ -7,3 +7,10 @@ list(APPEND UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/web_links.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_title.cpp)
 list(APPEND UI_INCLUDES ${PROJECT_BINARY_DIR}/generated)
+
+# Requests to end the program from outside its windows.
+if(WIN32)
+  list(APPEND UI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/termination_signals_windows.cpp)
+else()
+  list(APPEND UI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/termination_signals_posix.cpp)
+endif()

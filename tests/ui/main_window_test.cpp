@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "settings/frm_set.h"
 #include "settings/label_button.h"
 #include "settings/twips.h"
+#include "ui/counting_file_calls.h"
 #include "ui/notification_area.h"
 #include "ui/window_rig.h"
 
@@ -255,6 +258,70 @@ TEST_F(MainWindowTest, WithoutANotificationAreaHidingMinimisesAndSaysSoOnce) {
   EXPECT_EQ(LogText(), "通知領域が利用できないため、タスクバーに最小化します。\r\n");
   EXPECT_FALSE(window_->notificationArea().IsShown());
 }
+
+// How the event loop ends without a click on the close box. A session
+// manager's quit request (XSMP "Die") reaches Qt as a Quit event, which closes
+// only visible windows; exit() closes none; at the end of a Windows session
+// (WM_ENDSESSION) Qt emits aboutToQuit itself, and the process is gone once
+// that returns.
+enum class LoopEnd { kSessionManagerQuit, kExit, kWindowsSessionEnd };
+
+struct LoopEndCase {
+  const char* name;
+  LoopEnd end;
+  bool hidden;  // in the notification area
+};
+void PrintTo(const LoopEndCase& c, std::ostream* out) { *out << c.name; }
+
+class EventLoopEndTest : public MainWindowTest, public ::testing::WithParamInterface<LoopEndCase> {
+ protected:
+  testing::CountingFileCalls calls_;
+};
+
+TEST_P(EventLoopEndTest, RunsTheShutdownOnce) {
+  Seed("常駐", "する");
+  settingsFileCalls_ = &calls_;
+  Start();
+  window_->move(150, 75);
+  if (GetParam().hidden) window_->hide();         // offscreen has no notification area to hide in
+  ASSERT_EQ(calls_.Saves(kSettingsFileName), 1);  // the start-up save
+  ASSERT_EQ(calls_.Saves(kServerListFileName), 1);
+
+  switch (GetParam().end) {
+    case LoopEnd::kSessionManagerQuit:
+      QTimer::singleShot(0, qApp, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+      });
+      QApplication::exec();
+      break;
+    case LoopEnd::kExit:
+      QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+      QApplication::exec();
+      break;
+    case LoopEnd::kWindowsSessionEnd: {
+      const int aboutToQuit = QCoreApplication::staticMetaObject.indexOfSignal("aboutToQuit()");
+      qApp->qt_metacall(QMetaObject::InvokeMetaMethod, aboutToQuit, nullptr);
+      break;
+    }
+  }
+
+  EXPECT_EQ(calls_.Saves(kSettingsFileName), 2);
+  EXPECT_EQ(calls_.Saves(kServerListFileName), 2);
+  EXPECT_EQ(ReadIniValue("Client", "縦位置", "", SettingsFile()), "1125");
+  EXPECT_EQ(ReadIniValue("Client", "横位置", "", SettingsFile()), "2250");
+  EXPECT_FALSE(window_->notificationArea().IsShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HoweverItEnds, EventLoopEndTest,
+    ::testing::Values(LoopEndCase{"SessionManagerQuitShown", LoopEnd::kSessionManagerQuit, false},
+                      LoopEndCase{"SessionManagerQuitHidden", LoopEnd::kSessionManagerQuit, true},
+                      LoopEndCase{"ExitShown", LoopEnd::kExit, false},
+                      LoopEndCase{"ExitHidden", LoopEnd::kExit, true},
+                      LoopEndCase{"WindowsSessionEndShown", LoopEnd::kWindowsSessionEnd, false},
+                      LoopEndCase{"WindowsSessionEndHidden", LoopEnd::kWindowsSessionEnd, true}),
+    [](const ::testing::TestParamInfo<LoopEndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tokeiro::window_test

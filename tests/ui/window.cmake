@@ -20,3 +20,25 @@ foreach(mode tray plain)
                    $<TARGET_FILE:tokeiro_notification_area_tests>)
   set_tests_properties(NotificationArea.${mode} PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=C.UTF-8")
 endforeach()
+
+# Signals that end the program from outside, alone and through the main window.
+tokeiro_add_test(tokeiro_termination_signals_tests
+  SOURCES termination_signals_test.cpp
+  LIBS tokeiro_ui tokeiro_test_support tokeiro_widget_test_main)
+target_include_directories(tokeiro_termination_signals_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+
+# The program itself, ended by signals on a display with a window manager; one
+# display for each case.
+if(TARGET tokeiro)
+  add_executable(tokeiro_program_shutdown_tests program_shutdown_test.cpp)
+  tokeiro_defaults(tokeiro_program_shutdown_tests)
+  target_link_libraries(tokeiro_program_shutdown_tests PRIVATE tokeiro_settings GTest::gtest GTest::gtest_main)
+  add_dependencies(tokeiro_program_shutdown_tests tokeiro)
+  foreach(case SIGTERM SIGINT SIGHUP SIGTERMThenSIGINT SIGHUPThenSIGTERM SIGKILL)
+    add_test(NAME ProgramShutdown.${case}
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_display.sh plain
+                     $<TARGET_FILE:tokeiro_program_shutdown_tests> --gtest_filter=*/${case})
+    set_tests_properties(ProgramShutdown.${case} PROPERTIES TIMEOUT 180
+                         ENVIRONMENT "LC_ALL=C.UTF-8;TOKEIRO_PROGRAM=$<TARGET_FILE:tokeiro>")
+  endforeach()
+endif()

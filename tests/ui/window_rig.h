@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,9 +47,11 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    const ::testing::UnitTest* run = ::testing::UnitTest::GetInstance();
+    std::string name = run->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');  // a parameterised test's name holds a '/'
     dir_ = std::filesystem::temp_directory_path() /
-           ("tokeiro-window-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("tokeiro-window-" + std::to_string(run->random_seed()) + "-" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
