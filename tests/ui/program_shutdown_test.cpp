@@ -3,7 +3,8 @@
 // window is moved and its server order changed first; afterwards both files
 // must hold that state, each written once after start-up. The writes are
 // counted by inotify on the settings directory: every save puts a whole file
-// in its place with a rename (or, were it written in place, closes it).
+// in its place with a rename (or, were it written in place, closes it; the
+// close that lets go of a renamed save's lock is not a second write).
 //
 // It never sets the clock: the program runs as nobody when the test runs as
 // root, sees no D-Bus (both bus addresses lead nowhere), does not connect at
@@ -340,8 +341,16 @@ class ProgramShutdownTest : public ::testing::TestWithParam<ShutdownCase> {
   // How often `file` got new content among the events from `from` on.
   int Writes(const char* file, std::size_t from = 0) const {
     int writes = 0;
+    bool renamedIn = false;  // the save's lock is let go after its rename: that close is the same write
     for (std::size_t i = from; i < events_.size(); ++i) {
-      if (events_[i].name == file && (events_[i].mask & (IN_MOVED_TO | IN_CLOSE_WRITE)) != 0) ++writes;
+      if (events_[i].name != file) continue;
+      if ((events_[i].mask & IN_MOVED_TO) != 0) {
+        ++writes;
+        renamedIn = true;
+      } else if ((events_[i].mask & IN_CLOSE_WRITE) != 0) {
+        if (!renamedIn) ++writes;
+        renamedIn = false;
+      }
     }
     return writes;
   }
