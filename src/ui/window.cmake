@@ -2,6 +2,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${PROJECT_BINARY_DIR}/gene
 list(APPEND UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/app_icon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop_url_opener.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_placement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_watcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/notification_area.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_links.cpp

@@ -1,5 +1,5 @@
 tokeiro_add_test(tokeiro_window_tests
-  SOURCES main_window_test.cpp window_parts_test.cpp
+  SOURCES main_window_test.cpp window_parts_test.cpp frame_placement_test.cpp
   LIBS tokeiro_ui tokeiro_test_support tokeiro_widget_test_main)
 target_include_directories(tokeiro_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 tokeiro_add_test(tokeiro_settings_directory_fault_test
@@ -20,3 +20,13 @@ foreach(mode tray plain)
                    $<TARGET_FILE:tokeiro_notification_area_tests>)
   set_tests_properties(NotificationArea.${mode} PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=C.UTF-8")
 endforeach()
+
+# What the window manager makes of the main window: where its frame goes. A
+# display of its own with openbox.
+add_executable(tokeiro_window_manager_tests window_manager_test.cpp)
+tokeiro_defaults(tokeiro_window_manager_tests)
+target_include_directories(tokeiro_window_manager_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(tokeiro_window_manager_tests PRIVATE tokeiro_ui tokeiro_test_support GTest::gtest)
+add_test(NAME WindowManager
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_display.sh plain $<TARGET_FILE:tokeiro_window_manager_tests>)
+set_tests_properties(WindowManager PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8")
