@@ -21,8 +21,8 @@ foreach(mode tray plain)
   set_tests_properties(NotificationArea.${mode} PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=C.UTF-8")
 endforeach()
 
-# What the window manager makes of the main window: where its frame goes. A
-# display of its own with openbox.
+# What the window manager makes of the two windows: frame placement, the
+# functions it offers. A display of its own with openbox.
 add_executable(tokeiro_window_manager_tests window_manager_test.cpp)
 tokeiro_defaults(tokeiro_window_manager_tests)
 target_include_directories(tokeiro_window_manager_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
