@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,13 @@
 #include <QWindow>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <vector>
+
+// Readable in GoogleTest's messages; Qt's types are in the global namespace.
+inline void PrintTo(const QPoint& point, std::ostream* os) {
+  *os << "(" << point.x() << ", " << point.y() << ")";
+}
 
 namespace tokeiro::window_test {
 
@@ -126,5 +133,67 @@ inline WId FrameOf(WId client) {
 inline std::vector<long long> FrameExtents(WId client) { return XPropNumbers(client, "_NET_FRAME_EXTENTS"); }
 
 inline void XdoTool(const QStringList& arguments) { RunTool(QStringLiteral("xdotool"), arguments); }
+
+// The root window's substructure events as xev prints them: which window the
+// window manager reparented a client into, and each place it put that frame.
+class RootEvents {
+ public:
+  ~RootEvents() {
+    if (xev_.state() == QProcess::NotRunning) return;
+    xev_.terminate();
+    xev_.waitForFinished(5000);  // ms
+  }
+
+  // Starts xev; true once it reports windows created from here on.
+  bool Start() {
+    xev_.start(QStringLiteral("xev"),
+               {QStringLiteral("-root"), QStringLiteral("-event"), QStringLiteral("substructure")});
+    if (!xev_.waitForStarted()) return false;
+    QStringList probes;
+    return WaitUntil([&] {
+      QWindow probe;
+      probe.create();
+      probes.push_back(WindowArgument(probe.winId()));
+      QThread::msleep(20);  // ms, for xev to print
+      Read();
+      for (const QString& id : probes) {
+        if (text_.contains(QStringLiteral("window ") + id + QLatin1Char(','))) return true;
+      }
+      return false;
+    });
+  }
+
+  // The window `client` was reparented into, if it was.
+  std::optional<WId> ParentGivenTo(WId client) {
+    Read();
+    const QRegularExpression reparent(
+        QStringLiteral("ReparentNotify event[^\n]*\n\\s*event 0x[0-9a-f]+, window ") +
+        WindowArgument(client) + QStringLiteral(", parent (0x[0-9a-f]+),"));
+    QRegularExpressionMatch last;
+    for (const QRegularExpressionMatch& match : reparent.globalMatch(text_)) last = match;
+    if (!last.hasMatch()) return std::nullopt;
+    return static_cast<WId>(last.captured(1).toULongLong(nullptr, 16));
+  }
+
+  // Every geometry `window` was configured to, in order.
+  std::vector<QRect> ConfiguredTo(WId window) {
+    Read();
+    const QRegularExpression configure(
+        QStringLiteral("ConfigureNotify event[^\n]*\n\\s*event 0x[0-9a-f]+, window ") +
+        WindowArgument(window) + QStringLiteral(", \\((-?\\d+),(-?\\d+)\\), width (\\d+), height (\\d+),"));
+    std::vector<QRect> geometries;
+    for (const QRegularExpressionMatch& match : configure.globalMatch(text_)) {
+      geometries.emplace_back(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                              match.captured(4).toInt());
+    }
+    return geometries;
+  }
+
+ private:
+  void Read() { text_ += QString::fromUtf8(xev_.readAllStandardOutput()); }
+
+  QProcess xev_;
+  QString text_;
+};
 
 }  // namespace tokeiro::window_test

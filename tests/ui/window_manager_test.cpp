@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QWindow>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct StoredPoint {
   QPoint framePixels;  // at 96 dpi, 15 twips a pixel
 };
 
+void PrintTo(const StoredPoint& point, std::ostream* os) {
+  *os << "横位置 " << point.leftTwips << ", 縦位置 " << point.topTwips << " twips";
+}
+
 class FramePlacementTest : public MainWindowTest, public ::testing::WithParamInterface<StoredPoint> {};
 
 // The stored point is the frame's, title bar included, on every start: the
@@ -31,6 +36,8 @@ TEST_P(FramePlacementTest, TheFrameStartsAtTheStoredPoint) {
   const StoredPoint point = GetParam();
   Seed("横位置", std::to_string(point.leftTwips));
   Seed("縦位置", std::to_string(point.topTwips));
+  RootEvents rootEvents;
+  ASSERT_TRUE(rootEvents.Start()) << "xev does not report the root window's events";
   Start();
   const WId client = window_->winId();
   ASSERT_TRUE(WaitUntil([&] { return IsViewable(client) && FrameExtents(client).size() == 4; }))
@@ -40,6 +47,18 @@ TEST_P(FramePlacementTest, TheFrameStartsAtTheStoredPoint) {
   RunEventsFor(300);                                                // ms: a late move would have come by now
 
   EXPECT_EQ(frameAt(), point.framePixels) << "the frame, title bar included";
+  // Not moved there after a start above the screen: the frame never stood
+  // anywhere else.
+  const std::optional<WId> frame = rootEvents.ParentGivenTo(client);
+  ASSERT_TRUE(frame.has_value()) << "xev saw no frame";
+  EXPECT_EQ(*frame, FrameOf(client));
+  int placed = 0;
+  for (const QRect& geometry : rootEvents.ConfiguredTo(*frame)) {
+    if (geometry.width() <= 1) continue;  // openbox's 1x1 frame, before it knows the client's size
+    ++placed;
+    EXPECT_EQ(geometry.topLeft(), point.framePixels) << "the frame stood elsewhere first";
+  }
+  EXPECT_GT(placed, 0);
   const std::vector<long long> extents = FrameExtents(client);
   ASSERT_EQ(extents.size(), 4U);
   EXPECT_GT(extents[2], 0) << "a title bar";
