@@ -24,7 +24,6 @@ class FrameWatcher : public QObject, public QAbstractNativeEventFilter {
   ~FrameWatcher() override;
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
-  bool done() const { return placement_.done(); }
 
  private:
   void QueueCheck();
