@@ -169,6 +169,7 @@ TEST_F(NotificationAreaTest, OnAnXEmbedTrayOnlyADoubleClickRestores) {
   EXPECT_TRUE(HiddenWithIcon()) << "a single click restored the window";
   EXPECT_FALSE(Reported(QSystemTrayIcon::DoubleClick));
 
+  // Two clicks 80 ms apart, well inside the double-click interval.
   XdoTool(at + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                            QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
   ASSERT_TRUE(WaitUntil([&] { return ShownWithoutIcon(); })) << "a double-click did not restore the window";
