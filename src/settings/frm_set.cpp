@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
+#include <QWindow>
 
 #include "settings/japanese_font.h"
 #include "settings/label_button.h"
@@ -437,6 +438,9 @@ void FrmSet::SelectEditTextAndFocus() {
 
 FrmSet* SettingsDialogOpener::Open(QWidget* parent) {
   if (FrmSet* open = Current()) {
+    // Minimised where the window manager offers that against the dialog's
+    // hints: shown again means in its normal state.
+    open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
     open->show();
     open->raise();
     open->activateWindow();
@@ -444,6 +448,12 @@ FrmSet* SettingsDialogOpener::Open(QWidget* parent) {
   }
   dialog_ = new FrmSet(settings_, mainWindow_, messages_, parent);
   dialog_->LoadFields();
+  // The dialog belongs to the program, not to the main window: as a transient
+  // of the main window, window managers that minimise a transient with its
+  // owner (openbox) would minimise the main window with the dialog. Without a
+  // transient parent Qt names the program's group leader as its owner.
+  dialog_->winId();
+  dialog_->windowHandle()->setTransientParent(nullptr);
   dialog_->show();
   return dialog_;
 }

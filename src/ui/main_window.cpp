@@ -11,7 +11,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include "settings/frm_set.h"
@@ -23,6 +23,7 @@
 #include "sync/time_service_notice.h"
 #include "ui/activity_log_model.h"
 #include "ui/app_icon.h"
+#include "ui/frame_watcher.h"
 #include "ui/log_view.h"
 #include "ui/notification_area.h"
 #include "ui/version.h"
@@ -40,7 +41,6 @@ constexpr int kStopButton = 0;
 constexpr int kSetButton = 1;
 constexpr int kEndButton = 2;
 
-const QColor kCheckBoxText(0xC0, 0x00, 0xC0);  // &H00C000C0, purple
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 std::string U(const QString& text) { return text.toStdString(); }
@@ -272,10 +272,7 @@ void frmMain::Load() {
     LoadSettings(settings_, services_.settingsDirectory);
     SaveSettings(settings_, services_.settingsDirectory, *services_.settingsFileCalls);
   });
-  GuardStep([&] {
-    const double tpp = TwipsPerPixel(this);
-    move(TwipsToPixels(settings_.windowLeft, tpp), TwipsToPixels(settings_.windowTop, tpp));
-  });
+  GuardStep([&] { PlaceFrame(); });
   GuardStep([&] {
     if (settings_.resident == kYes) chkAlways->setChecked(true);
   });
@@ -292,7 +289,7 @@ void frmMain::Load() {
   });
   GuardStep([&] { show(); });
   GuardStep([&] { QCoreApplication::processEvents(); });  // draw the window before anything else happens
-  GuardStep([&] { PlaceFrameOnceKnown(); });
+  GuardStep([&] { WatchFrame(); });
   GuardStep([&] {
     if (services_.timeService != nullptr) NoteRunningTimeService(*services_.timeService, *logModel_);
   });
@@ -302,20 +299,30 @@ void frmMain::Load() {
   state_.formReady = true;
 }
 
-// The stored point is the frame's, and window managers report the frame only
-// some time after the window is shown: place it again then, so that the window
-// neither creeps up by its title bar from run to run nor hides it off screen.
-void frmMain::PlaceFrameOnceKnown() {
+QPoint frmMain::StoredFramePoint() const {
   const double tpp = TwipsPerPixel(this);
-  const QPoint stored(TwipsToPixels(settings_.windowLeft, tpp), TwipsToPixels(settings_.windowTop, tpp));
-  auto* poll = new QTimer(this);
-  poll->setInterval(50);  // ms; given up after 40 tries, 2 s
-  connect(poll, &QTimer::timeout, this, [this, poll, stored, tries = 0]() mutable {
-    const bool frameKnown = frameGeometry().topLeft() != geometry().topLeft();
-    if (frameKnown && pos() != stored) move(stored);
-    if (frameKnown || ++tries >= 40) poll->deleteLater();
-  });
-  poll->start();
+  return {TwipsToPixels(settings_.windowLeft, tpp), TwipsToPixels(settings_.windowTop, tpp)};
+}
+
+// The stored point is the frame's, title bar included. The window manager is
+// asked to put the frame there when it first frames the window (a
+// frame-inclusive position: north-west gravity on X11), so that no move has to
+// follow. Qt keeps the request only when the window already has its final size
+// when it is shown; a size change then would turn the point into the client
+// area's, and the title bar would start above the screen.
+void frmMain::PlaceFrame() {
+  const QPoint stored = StoredFramePoint();
+  adjustSize();
+  move(stored);
+  create();
+  windowHandle()->setFramePosition(stored);
+}
+
+// Where the window manager really put the frame shows only after the window is
+// shown; the watcher moves it back to the stored point if it went elsewhere.
+void frmMain::WatchFrame() {
+  const QPoint stored = StoredFramePoint();
+  new FrameWatcher(*windowHandle(), ScreenPoint{stored.x(), stored.y()});
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

@@ -107,7 +107,9 @@ class frmMain : public QMainWindow, public SyncView, public MainWindowLink {
   void BuildMenus();
   void ConnectSignals();
   void Unload();
-  void PlaceFrameOnceKnown();
+  QPoint StoredFramePoint() const;
+  void PlaceFrame();
+  void WatchFrame();
   void ApplyLabelButtonColors();
   void OpenSettingsDialog();
   void OpenWebLink(int group, int index);

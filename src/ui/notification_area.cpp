@@ -3,10 +3,12 @@
 #include <QMenu>
 #include <utility>
 
+#include "ui/tray_host_detection.h"
+
 namespace tokeiro {
 
 NotificationArea::NotificationArea(const QIcon& icon, QMenu* menu, QObject* parent)
-    : QObject(parent), icon_(icon) {
+    : QObject(parent), icon_(icon), hostKind_(DesktopTrayHostKind()) {
   icon_.setToolTip(QStringLiteral("Tokeiro"));
   icon_.setContextMenu(menu);
   connect(&icon_, &QSystemTrayIcon::activated, this, &NotificationArea::OnActivated);
@@ -20,11 +22,10 @@ void NotificationArea::Remove() { icon_.hide(); }
 
 bool NotificationArea::IsShown() const { return icon_.isVisible(); }
 
-// A double-click restores; so does a single activation, the only one that
-// status-notifier trays send. The context menu comes from the icon itself.
+// The context menu comes from the icon itself.
 void NotificationArea::OnActivated(QSystemTrayIcon::ActivationReason reason) {
-  if ((reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) && onRestore_)
-    onRestore_();
+  if (RestoresWindow(hostKind_, reason) && onRestore_) onRestore_();
+  emit Activated(reason);
 }
 
 void NotificationArea::SetRestoreHandler(std::function<void()> onRestore) {

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QSystemTrayIcon>
 #include <functional>
+
+#include "ui/tray_activation.h"
 
 class QMenu;
 
 namespace tokeiro {
 
 // The notification-area icon: tip "Tokeiro", the window's icon, and the
-// pop-up menu. Activating it (double-click, or the single activation that
-// status-notifier trays send) asks the window to restore.
+// pop-up menu. A double-click asks the window to restore; so does the single
+// activation where the tray sends nothing else (RestoresWindow).
 class NotificationArea : public QObject {
   Q_OBJECT
 
@@ -26,9 +29,17 @@ class NotificationArea : public QObject {
   void SetRestoreHandler(std::function<void()> onRestore);
   // What the tray host reports of a click on the icon.
   void OnActivated(QSystemTrayIcon::ActivationReason reason);
+  TrayHostKind hostKind() const { return hostKind_; }
+  // Where the tray shows the icon, when it tells.
+  QRect IconGeometry() const { return icon_.geometry(); }
+
+ signals:
+  // Each report of the tray host, once it has been acted on.
+  void Activated(QSystemTrayIcon::ActivationReason reason);
 
  private:
   QSystemTrayIcon icon_;
+  TrayHostKind hostKind_;  // after icon_: Qt chooses its tray as the icon is made
   std::function<void()> onRestore_;
 };
 

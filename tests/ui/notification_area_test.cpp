@@ -2,35 +2,33 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
-#include <QThread>
 #include <QWindow>
-#include <functional>
+#include <algorithm>
+#include <vector>
 
+#include "ui/display_probe.h"
 #include "ui/notification_area.h"
+#include "ui/tray_host_detection.h"
 #include "ui/window_rig.h"
 
 // Runs on a real display with a window manager; TOKEIRO_TEST_TRAY_HOST says
-// whether a notification area runs there too.
+// whether a notification area runs there too, TOKEIRO_TEST_TRAY_KIND which:
+// "xembed" (trayer), "sni" (a StatusNotifierWatcher with a host on the
+// session bus, whose calls go to TOKEIRO_TEST_WATCHER_LOG) or "none".
 namespace tokeiro::window_test {
 namespace {
 
 bool TrayHostExpected() { return qEnvironmentVariable("TOKEIRO_TEST_TRAY_HOST") == QStringLiteral("1"); }
-
-// Lets the window manager and the tray host answer; false when `done` never holds.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
+QString TrayKind() { return qEnvironmentVariable("TOKEIRO_TEST_TRAY_KIND"); }
 
 void Click(QWidget* widget) {
   const QPointF centre = QRectF(widget->rect()).center();
@@ -44,6 +42,11 @@ void Click(QWidget* widget) {
 
 class NotificationAreaTest : public MainWindowTest {
  protected:
+  void TearDown() override {
+    // QDBusConnection's own check for the name at disconnection.
+    if (probe_.isConnected()) QDBusConnection::disconnectFromBus(probe_.name());
+    MainWindowTest::TearDown();
+  }
   void StartShown() {
     Seed("常駐", "する");
     Start();
@@ -56,7 +59,44 @@ class NotificationAreaTest : public MainWindowTest {
     return !window_->isVisible() && window_->notificationArea().IsShown() && !window_->isMinimized();
   }
   bool ShownWithoutIcon() const { return window_->isVisible() && !window_->notificationArea().IsShown(); }
+  // Every report of the tray host, from here on.
+  void RecordActivations() {
+    QObject::connect(&window_->notificationArea(), &NotificationArea::Activated, &window_->notificationArea(),
+                     [this](QSystemTrayIcon::ActivationReason reason) { activations_.push_back(reason); });
+  }
+  bool Reported(QSystemTrayIcon::ActivationReason reason) const {
+    return std::find(activations_.begin(), activations_.end(), reason) != activations_.end();
+  }
+  // A method of the icon's StatusNotifierItem, called through the session bus
+  // as a host calls it.
+  void CallItem(const QString& service, const char* method) {
+    if (!probe_.isConnected()) {
+      probe_ =
+          QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tokeiro-tray-host"));
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                       QStringLiteral("org.kde.StatusNotifierItem"),
+                                                       QString::fromLatin1(method));
+    call << 0 << 0;  // x, y: where the host saw the click
+    probe_.asyncCall(call);
+  }
+
+  std::vector<QSystemTrayIcon::ActivationReason> activations_;
+  QDBusConnection probe_{QString()};
 };
+
+// The names the icon registered with the StatusNotifierWatcher, as the mock
+// logs the calls.
+QStringList RegisteredItems() {
+  QFile log(qEnvironmentVariable("TOKEIRO_TEST_WATCHER_LOG"));
+  if (!log.open(QIODevice::ReadOnly)) return {};
+  QStringList names;
+  const QRegularExpression call(QStringLiteral("RegisterStatusNotifierItem \"([^\"]+)\""));
+  for (const QRegularExpressionMatch& match : call.globalMatch(QString::fromUtf8(log.readAll()))) {
+    names.push_back(match.captured(1));
+  }
+  return names;
+}
 
 TEST_F(NotificationAreaTest, MinimisingHidesIntoTheIconAndActivatingItRestores) {
   if (!TrayHostExpected()) GTEST_SKIP() << "no notification area on this display";
@@ -64,7 +104,7 @@ TEST_F(NotificationAreaTest, MinimisingHidesIntoTheIconAndActivatingItRestores) 
   window_->showMinimized();
   ASSERT_TRUE(WaitUntil([&] { return HiddenWithIcon(); })) << "minimising did not hide into the icon";
 
-  window_->notificationArea().OnActivated(QSystemTrayIcon::Trigger);
+  window_->notificationArea().OnActivated(QSystemTrayIcon::DoubleClick);
   ASSERT_TRUE(WaitUntil([&] { return ShownWithoutIcon(); }));
   EXPECT_FALSE(window_->isMinimized());
 
@@ -91,6 +131,74 @@ TEST_F(NotificationAreaTest, ExitingWhileHiddenRemovesTheIconAndSavesThePosition
   EXPECT_FALSE(window_->notificationArea().IsShown());
   EXPECT_EQ(ReadIniValue("Client", "縦位置", "", SettingsFile()), "1350");
   EXPECT_EQ(ReadIniValue("Client", "横位置", "", SettingsFile()), "1800");
+}
+
+// The kind of tray the program believes it has is the one Qt's icon uses.
+TEST_F(NotificationAreaTest, TheTrayKindIsTheOneOnTheSessionBus) {
+  StartShown();
+  const TrayHostKind expected =
+      TrayKind() == QStringLiteral("sni") ? TrayHostKind::kActivationOnly : TrayHostKind::kClicks;
+  EXPECT_EQ(window_->notificationArea().hostKind(), expected);
+  EXPECT_EQ(TrayHostKindOn(QDBusConnection::sessionBus()), expected);
+}
+
+// trayer passes on every click: one click leaves the window in the
+// notification area, a double-click brings it back where it was.
+TEST_F(NotificationAreaTest, OnAnXEmbedTrayOnlyADoubleClickRestores) {
+  if (TrayKind() != QStringLiteral("xembed")) GTEST_SKIP() << "no XEmbed tray in use on this display";
+  StartShown();
+  const WId client = window_->winId();
+  ASSERT_TRUE(WaitUntil([&] { return FrameExtents(client).size() == 4; }));
+  const auto frameBefore = ScreenTopLeft(FrameOf(client));
+  Child<QAction>("mnuTask")->trigger();
+  // Embedded once the tray has placed it: trayer stands at the screen's bottom
+  // right, the icon starts at 0,0.
+  ASSERT_TRUE(WaitUntil([&] {
+    const QRect icon = window_->notificationArea().IconGeometry();
+    return HiddenWithIcon() && !icon.isEmpty() && icon.topLeft() != QPoint(0, 0);
+  })) << "the tray did not show the icon";
+  RecordActivations();
+  const QPoint icon = window_->notificationArea().IconGeometry().center();
+  const QStringList at = {QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y())};
+
+  XdoTool(at + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+  ASSERT_TRUE(WaitUntil([&] { return Reported(QSystemTrayIcon::Trigger); }))
+      << "the click did not reach the icon";
+  RunEventsFor(QGuiApplication::styleHints()->mouseDoubleClickInterval() +
+               200);  // ms: no second click follows
+  EXPECT_TRUE(HiddenWithIcon()) << "a single click restored the window";
+  EXPECT_FALSE(Reported(QSystemTrayIcon::DoubleClick));
+
+  // Two clicks 80 ms apart, well inside the double-click interval.
+  XdoTool(at + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                           QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+  ASSERT_TRUE(WaitUntil([&] { return ShownWithoutIcon(); })) << "a double-click did not restore the window";
+  EXPECT_TRUE(Reported(QSystemTrayIcon::DoubleClick));
+  ASSERT_TRUE(WaitUntil([&] { return IsViewable(client) && FrameExtents(client).size() == 4; }));
+  RunEventsFor(300);  // ms
+  EXPECT_EQ(ScreenTopLeft(FrameOf(client)), frameBefore) << "restored elsewhere";
+}
+
+// A StatusNotifierItem host sends one activation for a click and never a
+// double-click: the activation restores, the secondary one does not.
+TEST_F(NotificationAreaTest, OnAStatusNotifierHostTheActivationRestores) {
+  if (TrayKind() != QStringLiteral("sni")) GTEST_SKIP() << "no StatusNotifierItem host on this session bus";
+  StartShown();
+  const qsizetype earlier = RegisteredItems().size();  // the icons of earlier tests
+  Child<QAction>("mnuTask")->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return HiddenWithIcon() && RegisteredItems().size() > earlier; }))
+      << "the icon did not register with the StatusNotifierWatcher";
+  const QString item = RegisteredItems().back();
+  RecordActivations();
+
+  CallItem(item, "SecondaryActivate");
+  ASSERT_TRUE(WaitUntil([&] { return Reported(QSystemTrayIcon::MiddleClick); }));
+  EXPECT_TRUE(HiddenWithIcon());
+
+  CallItem(item, "Activate");
+  ASSERT_TRUE(WaitUntil([&] { return ShownWithoutIcon(); })) << "the activation did not restore the window";
+  EXPECT_TRUE(Reported(QSystemTrayIcon::Trigger));
+  EXPECT_FALSE(window_->isMinimized());
 }
 
 TEST_F(NotificationAreaTest, WithoutANotificationAreaTheWindowMinimisesToTheTaskbar) {

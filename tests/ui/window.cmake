@@ -1,7 +1,10 @@
 tokeiro_add_test(tokeiro_window_tests
-  SOURCES main_window_test.cpp window_parts_test.cpp late_clock_set_window_test.cpp
-  LIBS tokeiro_ui tokeiro_test_support tokeiro_widget_test_main)
+  SOURCES main_window_test.cpp window_parts_test.cpp late_clock_set_window_test.cpp frame_placement_test.cpp
+          tray_activation_test.cpp
+  LIBS tokeiro_ui tokeiro_test_support tokeiro_widget_test_main Qt6::DBus)
 target_include_directories(tokeiro_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(tokeiro_window_tests PRIVATE TOKEIRO_UI_TEST_SCRIPTS="${CMAKE_CURRENT_SOURCE_DIR}"
+                           TOKEIRO_DESKTOP_SCRIPTS="${PROJECT_SOURCE_DIR}/tests/desktop")
 tokeiro_add_test(tokeiro_settings_directory_fault_test
   SOURCES settings_directory_fault_test.cpp
   LIBS tokeiro_ui tokeiro_test_support tokeiro_widget_test_main
@@ -13,8 +16,8 @@ target_include_directories(tokeiro_settings_directory_fault_test PRIVATE ${PROJE
 add_executable(tokeiro_notification_area_tests notification_area_test.cpp)
 tokeiro_defaults(tokeiro_notification_area_tests)
 target_include_directories(tokeiro_notification_area_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(tokeiro_notification_area_tests PRIVATE tokeiro_ui tokeiro_test_support GTest::gtest)
-foreach(mode tray plain)
+target_link_libraries(tokeiro_notification_area_tests PRIVATE tokeiro_ui tokeiro_test_support GTest::gtest Qt6::DBus)
+foreach(mode tray sni plain)
   add_test(NAME NotificationArea.${mode}
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_display.sh ${mode}
                    $<TARGET_FILE:tokeiro_notification_area_tests>)
@@ -42,3 +45,13 @@ if(TARGET tokeiro)
                          ENVIRONMENT "LC_ALL=C.UTF-8;TOKEIRO_PROGRAM=$<TARGET_FILE:tokeiro>")
   endforeach()
 endif()
+
+# What the window manager makes of the two windows: frame placement, the
+# functions it offers. A display of its own with openbox.
+add_executable(tokeiro_window_manager_tests window_manager_test.cpp)
+tokeiro_defaults(tokeiro_window_manager_tests)
+target_include_directories(tokeiro_window_manager_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(tokeiro_window_manager_tests PRIVATE tokeiro_ui tokeiro_test_support GTest::gtest)
+add_test(NAME WindowManager
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_display.sh plain $<TARGET_FILE:tokeiro_window_manager_tests>)
+set_tests_properties(WindowManager PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8")

@@ -1,17 +1,29 @@
 #!/bin/bash
-# Runs a test program on a display of its own with a window manager, and with a
-# notification area when MODE is "tray" (none when it is "plain").
+# Runs a test program on a display of its own with a window manager and a
+# session bus of its own, and with a notification area by MODE:
+#   plain  none
+#   tray   an XEmbed tray (trayer)
+#   sni    a StatusNotifierWatcher with a host on the session bus, beside the
+#          XEmbed tray: Qt's icon takes the D-Bus path then
 # Usage: with_display.sh MODE PROGRAM [ARGS...]
 set -euo pipefail
 mode=$1
 shift
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  "$here/../desktop/stop_mock_timedated.sh" "$work/bus" || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Never the desktop's session bus: which tray Qt uses depends on what is on it.
+watcher=none
+[ "$mode" = sni ] && watcher=host
+DBUS_SESSION_BUS_ADDRESS=$("$here/start_tray_watcher.sh" "$work/bus" "$watcher")
+export DBUS_SESSION_BUS_ADDRESS TOKEIRO_TEST_WATCHER_LOG="$work/bus/mock.log"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
@@ -28,10 +40,15 @@ for _ in $(seq 200); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
-if [ "$mode" = tray ]; then
+if [ "$mode" = tray ] || [ "$mode" = sni ]; then
   trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 28 \
     >"$work/trayer.log" 2>&1 &
   pids+=($!)
 fi
-export TOKEIRO_TEST_TRAY_HOST=$([ "$mode" = tray ] && echo 1 || echo 0)
+case $mode in
+  tray) kind=xembed ;;
+  sni) kind=sni ;;
+  *) kind=none ;;
+esac
+export TOKEIRO_TEST_TRAY_HOST=$([ "$kind" = none ] && echo 0 || echo 1) TOKEIRO_TEST_TRAY_KIND=$kind
 "$@"

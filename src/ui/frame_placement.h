@@ -1,0 +1,47 @@
+#pragma once
+
+namespace tokeiro {
+
+// A point on the screen, pixels.
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+// What the window system says of the main window's frame after a change.
+struct FrameReport {
+  bool framed = false;  // the window manager has put its frame around the window
+  ScreenPoint topLeft;  // the frame's top-left corner, title bar included
+};
+
+// Brings the frame to the stored point once the window manager has framed the
+// window: each report is judged, and the frame is moved back at most a few
+// times, so that a window manager that insists on a place of its own (keeping
+// windows on screen, say) is not fought for ever. Once the frame has been seen
+// at the point, later moves are the user's.
+class FramePlacement {
+ public:
+  enum class Step {
+    kWait,  // not framed yet, or a move asked for has not been answered yet
+    kMove,  // move the frame to the stored point
+    kDone,  // nothing more to do
+  };
+
+  static constexpr int kMaxMoves = 2;
+
+  explicit FramePlacement(ScreenPoint stored) : stored_(stored) {}
+
+  Step OnReport(const FrameReport& report);
+  ScreenPoint stored() const { return stored_; }
+  bool done() const { return done_; }
+
+ private:
+  ScreenPoint stored_;
+  int moves_ = 0;
+  bool awaitingAnswer_ = false;
+  ScreenPoint movedFrom_;
+  bool done_ = false;
+};
+
+}  // namespace tokeiro
