@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QString>
 #include <algorithm>
 #include <filesystem>
@@ -74,6 +75,9 @@ class MainWindowTest : public ::testing::Test {
         MainWindowServices{dir_, clock_, setter_, resolver_, socket_, minuteTimer_, exitTimer_, replyTimeout_,
                            dueTime_, urls_, &boxes_, clipboard_, nullptr, settingsFileCalls_});
     window_->Load();
+    // What the window system reports of the new window is taken in first, as
+    // it is long before a user could move the window.
+    QCoreApplication::processEvents();
   }
 
   template <typename T>
