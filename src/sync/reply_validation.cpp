@@ -64,7 +64,13 @@ bool ServerTimesNotBeforeFloor(Packet p, const SYSTEMTIME& arrival) {
          static_cast<double>(receiveAhead) / kTicks24PerTick >= floorAhead;
 }
 
-std::string TwoDigits(unsigned value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal put before a temporary string.
+std::string TwoDigits(unsigned value) {
+  std::string digits;
+  if (value < 10) digits += '0';
+  digits += std::to_string(value);
+  return digits;
+}
 
 struct ReplyTest {
   const char* name;
