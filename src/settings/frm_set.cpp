@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include "base/step_guard.h"
 #include "settings/japanese_font.h"
 #include "settings/label_button.h"
 #include "settings/message_box_qt.h"
@@ -40,15 +41,6 @@ QString Q(const std::string& text) {
 }
 QString Q(const char* text) { return QString::fromUtf8(text); }
 std::string S(const QString& text) { return text.toUtf8().toStdString(); }
-
-// No exception leaves an event handler: the failing step is dropped.
-template <typename Handler>
-void Guarded(Handler handler) {
-  try {
-    handler();
-  } catch (...) {
-  }
-}
 
 void PlaceTwips(QWidget* widget, int left, int top, int width, int height, double twipsPerPixel) {
   widget->setGeometry(TwipsRect(left, top, width, height, twipsPerPixel));
@@ -143,7 +135,7 @@ void FrmSet::BuildLeftHalf(double tpp) {
   chkAlways = MakeCheckBox("chkAlways", "常駐する", "常駐して定期的に調整するかどうか。", this);
   PlaceTwips(chkAlways, 150, 1170, 3375, 435, tpp);
   connect(chkAlways, &QCheckBox::toggled, this,
-          [this](bool checked) { Guarded([&] { SetAutoSetEnabled(checked); }); });
+          [this](bool checked) { GuardStep([&] { SetAutoSetEnabled(checked); }); });
 
   txtAutoSet = MakeNumberBox("txtAutoSet", "1", Qt::AlignRight, this);
   txtAutoSet->setToolTip(QStringLiteral("最低1分から30000分までとします。"));
@@ -233,7 +225,7 @@ void FrmSet::BuildServerEditor(double tpp) {
   lstServer->viewport()->setMouseTracking(true);
   lstServer->viewport()->installEventFilter(this);
   connect(lstServer, &QListWidget::currentRowChanged, this,
-          [this](int row) { Guarded([&] { editor_.Select(row); }); });
+          [this](int row) { GuardStep([&] { editor_.Select(row); }); });
 
   txtServer = MakeTextBox("txtServer", "", Qt::AlignLeft, Frame2);
   txtServer->setToolTip(tip);
@@ -265,41 +257,41 @@ LabelButton* FrmSet::MakeLabelButton(DialogButton which, const char* caption, co
   button->SetBackColor(kLabelButtonWhite);
   buttons_[static_cast<std::size_t>(which)] = button;
   connect(button, &LabelButton::MouseDown, this, [this, which] {
-    Guarded([&] { ApplyColors(ColorsForButtonEvent(which, ButtonMouseEvent::kDown)); });
+    GuardStep([&] { ApplyColors(ColorsForButtonEvent(which, ButtonMouseEvent::kDown)); });
   });
   connect(button, &LabelButton::MouseMove, this, [this, which] {
-    Guarded([&] { ApplyColors(ColorsForButtonEvent(which, ButtonMouseEvent::kMove)); });
+    GuardStep([&] { ApplyColors(ColorsForButtonEvent(which, ButtonMouseEvent::kMove)); });
   });
   connect(button, &LabelButton::MouseUp, this, [this, which] {
-    Guarded([&] { ApplyColors(ColorsForButtonEvent(which, ButtonMouseEvent::kUp)); });
+    GuardStep([&] { ApplyColors(ColorsForButtonEvent(which, ButtonMouseEvent::kUp)); });
   });
   return button;
 }
 
 void FrmSet::LoadFields() {
-  Guarded([&] { editor_.Load(settings_.serverList); });
+  GuardStep([&] { editor_.Load(settings_.serverList); });
   const SettingsForm form = LoadSettingsForm(settings_);
-  Guarded([&] {
+  GuardStep([&] {
     chkStrtup->setChecked(form.chkStrtup);
     chkAlways->setChecked(form.chkAlways);
   });
-  Guarded([&] { txtAutoSet->setText(Q(form.txtAutoSet)); });
-  Guarded([&] { SetAutoSetEnabled(chkAlways->isChecked()); });
-  Guarded([&] {
+  GuardStep([&] { txtAutoSet->setText(Q(form.txtAutoSet)); });
+  GuardStep([&] { SetAutoSetEnabled(chkAlways->isChecked()); });
+  GuardStep([&] {
     txtGosa->setText(Q(form.txtGosa));
     txtOuto->setText(Q(form.txtOuto));
     txtOffset->setText(Q(form.txtOffset));
     txtStratum->setText(Q(form.txtStratum));
     txtNtpPort->setText(Q(form.txtNtpPort));
   });
-  Guarded([&] {
+  GuardStep([&] {
     txtNtpPort->setSelection(0, static_cast<int>(txtNtpPort->text().size()));
     txtNtpPort->setFocus();
   });
 }
 
 void FrmSet::Apply() {
-  Guarded([&] {
+  GuardStep([&] {
     SettingsForm form = ReadForm();
     ApplySettingsForm(form, editor_.Entries(), settings_, mainWindow_);
     WriteForm(form);
@@ -310,35 +302,35 @@ void FrmSet::Apply() {
 void FrmSet::Cancel() { close(); }
 
 void FrmSet::StepUp() {
-  Guarded([&] { txtAutoSet->setText(Q(IntervalStepUp(S(txtAutoSet->text())))); });
-  Guarded([&] {
+  GuardStep([&] { txtAutoSet->setText(Q(IntervalStepUp(S(txtAutoSet->text())))); });
+  GuardStep([&] {
     txtAutoSet->setFocus();
     txtAutoSet->selectAll();
   });
 }
 
 void FrmSet::StepDown() {
-  Guarded([&] { txtAutoSet->setText(Q(IntervalStepDown(S(txtAutoSet->text())))); });
-  Guarded([&] {
+  GuardStep([&] { txtAutoSet->setText(Q(IntervalStepDown(S(txtAutoSet->text())))); });
+  GuardStep([&] {
     txtAutoSet->setFocus();
     txtAutoSet->selectAll();
   });
 }
 
 void FrmSet::AddServer() {
-  Guarded([&] { editor_.Add(S(txtServer->text())); });
+  GuardStep([&] { editor_.Add(S(txtServer->text())); });
 }
 
 void FrmSet::EditServer() {
-  Guarded([&] { editor_.Edit(S(txtServer->text())); });
+  GuardStep([&] { editor_.Edit(S(txtServer->text())); });
 }
 
 void FrmSet::DeleteServer() {
-  Guarded([&] { editor_.Delete(S(txtServer->text())); });
+  GuardStep([&] { editor_.Delete(S(txtServer->text())); });
 }
 
 void FrmSet::mouseMoveEvent(QMouseEvent* event) {
-  Guarded([&] { ApplyColors(ColorsForAreaMove(DialogArea::kSurface)); });
+  GuardStep([&] { ApplyColors(ColorsForAreaMove(DialogArea::kSurface)); });
   QWidget::mouseMoveEvent(event);
 }
 

@@ -5,7 +5,7 @@
 
 namespace tokeiro {
 
-QColor ColorFromBgr(std::uint32_t bgr) {
+QColor ColorFromBgr(BgrColor bgr) {
   return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                 static_cast<int>((bgr >> 16) & 0xFF));
 }
@@ -20,7 +20,7 @@ LabelButton::LabelButton(const QString& caption, QWidget* parent) : QLabel(capti
   setMouseTracking(true);
 }
 
-void LabelButton::SetBackColor(std::uint32_t bgr) {
+void LabelButton::SetBackColor(BgrColor bgr) {
   QPalette colours = palette();
   colours.setColor(QPalette::Window, ColorFromBgr(bgr));
   setPalette(colours);

@@ -3,16 +3,15 @@
 #include <QColor>
 #include <QLabel>
 #include <QString>
-#include <cstdint>
 
-#include "settings/label_button_colors.h"
+#include "base/bgr_color.h"
 
 class QMouseEvent;
 
 namespace tokeiro {
 
 // A colour written &H00BBGGRR (blue, green, red bytes) as a QColor.
-QColor ColorFromBgr(std::uint32_t bgr);
+QColor ColorFromBgr(BgrColor bgr);
 
 // A label used as a button: single-line border, centred caption, a hand
 // pointer. It reports the mouse and leaves its colours to its owner, whose
@@ -24,7 +23,7 @@ class LabelButton : public QLabel {
  public:
   explicit LabelButton(const QString& caption, QWidget* parent = nullptr);
 
-  void SetBackColor(std::uint32_t bgr);
+  void SetBackColor(BgrColor bgr);
   QColor BackColor() const;
 
  signals:

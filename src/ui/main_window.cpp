@@ -14,12 +14,12 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include "base/step_guard.h"
 #include "settings/frm_set.h"
 #include "settings/japanese_font.h"
 #include "settings/label_button.h"
 #include "settings/settings_store.h"
 #include "settings/twips.h"
-#include "sync/step_guard.h"
 #include "sync/time_service_notice.h"
 #include "ui/activity_log_model.h"
 #include "ui/app_icon.h"

@@ -1,7 +1,4 @@
-# The settings store and the number texts it reads coordinates with.
-tokeiro_add_test(tokeiro_number_text_test
-  SOURCES number_text_test.cpp
-  LIBS tokeiro_settings)
+# The settings store.
 if(NOT WIN32)
   tokeiro_add_test(tokeiro_settings_store_test
     SOURCES settings_store_test.cpp

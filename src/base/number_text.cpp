@@ -1,4 +1,4 @@
-#include "settings/number_text.h"
+#include "base/number_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -12,4 +12,13 @@ void GuardStep(Step&& step) noexcept {
   }
 }
 
+// The same for an action that may be empty (a std::function): an empty one is
+// no step.
+template <typename Action>
+void GuardOptionalStep(const Action& action) noexcept {
+  GuardStep([&] {
+    if (action) action();
+  });
+}
+
 }  // namespace tokeiro
