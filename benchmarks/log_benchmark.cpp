@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clipboard.h"
 #include "ui/activity_log_model.h"
-#include "ui/clipboard.h"
 #include "ui/log_view.h"
 
 namespace {

@@ -3,13 +3,13 @@
 # preload library that records clock sets instead of making them. Linux only,
 # as benchmarks/run is.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  if(TARGET tokeiro_ui AND TARGET tokeiro_sync_qt)
+  if(TARGET tokeiro_ui AND TARGET tokeiro_platform_qt)
     set(TOKEIRO_BENCH_FAKES ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR}/tests/sync)
 
     add_executable(tokeiro_engine_accuracy ${CMAKE_CURRENT_LIST_DIR}/engine_accuracy.cpp)
     tokeiro_defaults(tokeiro_engine_accuracy)
     target_include_directories(tokeiro_engine_accuracy PRIVATE ${TOKEIRO_BENCH_FAKES})
-    target_link_libraries(tokeiro_engine_accuracy PRIVATE tokeiro_sync_qt tokeiro_sync Qt6::Core)
+    target_link_libraries(tokeiro_engine_accuracy PRIVATE tokeiro_platform_qt tokeiro_sync Qt6::Core)
 
     add_executable(tokeiro_window_benchmark ${CMAKE_CURRENT_LIST_DIR}/window_benchmark.cpp)
     tokeiro_defaults(tokeiro_window_benchmark)

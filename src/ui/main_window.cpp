@@ -15,6 +15,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "base/step_guard.h"
+#include "platform/url_opener.h"
 #include "settings/frm_set.h"
 #include "settings/japanese_font.h"
 #include "settings/label_button.h"

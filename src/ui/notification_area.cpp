@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <utility>
 
-#include "ui/tray_host_detection.h"
+#include "platform/qt/tray_host_detection.h"
 
 namespace tokeiro {
 

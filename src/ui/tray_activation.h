@@ -2,14 +2,9 @@
 
 #include <QSystemTrayIcon>
 
-namespace tokeiro {
+#include "platform/qt/tray_host_detection.h"
 
-// What the desktop's notification area tells the program about the user's
-// clicks on its icon.
-enum class TrayHostKind {
-  kClicks,          // each click, and double-clicks (Windows, XEmbed trays)
-  kActivationOnly,  // one activation, never a double-click (StatusNotifierItem hosts)
-};
+namespace tokeiro {
 
 // Whether what the icon reports restores the window: a double-click where the
 // tray tells clicks apart, the activation where that is all it can send.

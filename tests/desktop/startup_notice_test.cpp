@@ -10,6 +10,7 @@
 #include "fake_udp_transport.h"
 #include "fake_utc_clock.h"
 #include "platform/time_service_status.h"
+#include "platform/url_opener.h"
 #include "recording_clock_setter.h"
 #include "settings/dialog_fakes.h"
 #include "settings/settings_store.h"
@@ -18,7 +19,6 @@
 #include "ui/log_test_support.h"
 #include "ui/main_window.h"
 #include "ui/schedule_fakes.h"
-#include "ui/web_links.h"
 
 namespace tokeiro {
 namespace {

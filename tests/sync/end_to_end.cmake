@@ -18,13 +18,13 @@ add_dependencies(tokeiro_chrony_server tokeiro_no_kernel_timestamps)
 
 tokeiro_add_test(qt_udp_transport_test
   SOURCES qt_udp_transport_test.cpp
-  LIBS tokeiro_sync_qt tokeiro_chrony_server Qt6::Network)
+  LIBS tokeiro_platform_qt tokeiro_sync tokeiro_chrony_server Qt6::Network)
 tokeiro_add_test(qt_timer_test
   SOURCES qt_timer_test.cpp
-  LIBS tokeiro_sync_qt)
+  LIBS tokeiro_platform_qt tokeiro_sync)
 tokeiro_add_test(end_to_end_test
   SOURCES end_to_end_test.cpp
-  LIBS tokeiro_sync_qt tokeiro_chrony_server tokeiro_test_support)
+  LIBS tokeiro_platform_qt tokeiro_sync tokeiro_chrony_server tokeiro_test_support)
 tokeiro_add_test(host_resolver_test
   SOURCES host_resolver_test.cpp
   LIBS tokeiro_platform)
@@ -33,7 +33,7 @@ tokeiro_add_test(host_resolver_test
 # runs this client under libfaketime against a chronyd shifted past the wrap.
 add_executable(tokeiro_era_wrap_client era_wrap_client.cpp)
 tokeiro_defaults(tokeiro_era_wrap_client)
-target_link_libraries(tokeiro_era_wrap_client PRIVATE tokeiro_sync_qt tokeiro_test_support)
+target_link_libraries(tokeiro_era_wrap_client PRIVATE tokeiro_platform_qt tokeiro_sync tokeiro_test_support)
 tokeiro_add_test(era_wrap_end_to_end_test
   SOURCES era_wrap_end_to_end_test.cpp
   LIBS tokeiro_chrony_server tokeiro_test_support)

@@ -1,4 +1,4 @@
-#include "sync/qt_timer.h"
+#include "platform/qt/qt_timer.h"
 
 #include <gtest/gtest.h>
 

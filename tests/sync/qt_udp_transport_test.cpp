@@ -1,4 +1,4 @@
-#include "sync/qt_udp_transport.h"
+#include "platform/qt/qt_udp_transport.h"
 
 #include <gtest/gtest.h>
 

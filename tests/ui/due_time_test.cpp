@@ -1,4 +1,4 @@
-#include "ui/due_time_qt.h"
+#include "platform/qt/due_time_qt.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/qt/due_time_qt.h"
 #include "schedule_fakes.h"
-#include "ui/due_time_qt.h"
 
 namespace tokeiro::schedule_test {
 namespace {

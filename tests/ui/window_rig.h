@@ -16,6 +16,7 @@
 #include "fake_timer.h"
 #include "fake_udp_transport.h"
 #include "fake_utc_clock.h"
+#include "platform/url_opener.h"
 #include "recording_clock_setter.h"
 #include "settings/dialog_fakes.h"
 #include "settings/settings_store.h"

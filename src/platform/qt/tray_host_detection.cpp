@@ -1,4 +1,4 @@
-#include "ui/tray_host_detection.h"
+#include "platform/qt/tray_host_detection.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

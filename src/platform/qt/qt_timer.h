@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "sync/timer.h"
+#include "platform/timer.h"
 
 namespace tokeiro {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/web_links.h"
+#include "platform/url_opener.h"
 
 namespace tokeiro {
 

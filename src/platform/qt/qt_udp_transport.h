@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "sync/udp_transport.h"
+#include "platform/udp_transport.h"
 
 class QUdpSocket;
 

@@ -1,4 +1,4 @@
-#include "sync/system_clock_services.h"
+#include "platform/qt/system_clock_services.h"
 
 namespace tokeiro {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/desktop_url_opener.h"
+#include "platform/qt/desktop_url_opener.h"
 
 #include <QDesktopServices>
 #include <QUrl>

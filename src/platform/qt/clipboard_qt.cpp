@@ -1,4 +1,4 @@
-#include "ui/clipboard_qt.h"
+#include "platform/qt/clipboard_qt.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

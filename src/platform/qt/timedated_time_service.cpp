@@ -1,10 +1,10 @@
-#include "sync/timedated_time_service.h"
+#include "platform/qt/timedated_time_service.h"
 
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QVariant>
 
-#include "sync/timedated_bus.h"
+#include "platform/qt/timedated_bus.h"
 
 namespace tokeiro {
 namespace {

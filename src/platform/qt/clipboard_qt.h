@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/clipboard.h"
+#include "platform/clipboard.h"
 
 namespace tokeiro {
 

@@ -4,7 +4,7 @@
 // window messages that Qt handles: WM_ENDSESSION at the end of a session
 // becomes aboutToQuit, and taskkill without /F sends WM_CLOSE. TerminateProcess
 // (taskkill /F) is a forced end, as SIGKILL is on Linux.
-#include "ui/termination_signals.h"
+#include "platform/qt/termination_signals.h"
 
 namespace tokeiro {
 

@@ -1,9 +1,9 @@
 #include <QDBusConnection>
 
 #include "platform/fallback_clock_setter.h"
-#include "sync/system_clock_services.h"
-#include "sync/timedated_clock_setter.h"
-#include "sync/timedated_time_service.h"
+#include "platform/qt/system_clock_services.h"
+#include "platform/qt/timedated_clock_setter.h"
+#include "platform/qt/timedated_time_service.h"
 
 namespace tokeiro {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/termination_signals.h"
+#include "platform/qt/termination_signals.h"
 
 namespace tokeiro {
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "ui/due_time.h"
+#include "platform/due_time.h"
 
 namespace tokeiro {
 

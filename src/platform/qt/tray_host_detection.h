@@ -1,10 +1,15 @@
 #pragma once
 
-#include "ui/tray_activation.h"
-
 class QDBusConnection;
 
 namespace tokeiro {
+
+// What the desktop's notification area tells the program about the user's
+// clicks on its icon.
+enum class TrayHostKind {
+  kClicks,          // each click, and double-clicks (Windows, XEmbed trays)
+  kActivationOnly,  // one activation, never a double-click (StatusNotifierItem hosts)
+};
 
 // The kind of notification area Qt's icon talks to on this desktop. On Linux
 // Qt takes the StatusNotifierItem path over D-Bus when, as the icon is

@@ -1,12 +1,12 @@
-#include "sync/timedated_clock_setter.h"
+#include "platform/qt/timedated_clock_setter.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <utility>
 
-#include "sync/timedated_bus.h"
-#include "sync/timedated_errors.h"
+#include "platform/qt/timedated_bus.h"
+#include "platform/qt/timedated_errors.h"
 
 namespace tokeiro {
 namespace {

@@ -1,4 +1,4 @@
-#include "sync/timedated_errors.h"
+#include "platform/qt/timedated_errors.h"
 
 #include <array>
 
