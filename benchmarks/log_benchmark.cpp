@@ -10,7 +10,7 @@
 
 #include "platform/clipboard.h"
 #include "ui/activity_log_model.h"
-#include "ui/log_view.h"
+#include "ui/qt/log_view.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "settings/client_settings.h"
 #include "settings/settings_store.h"
 #include "ui/activity_log_model.h"
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 
 namespace {
 

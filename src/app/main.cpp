@@ -11,7 +11,7 @@
 #include "platform/qt/termination_signals.h"
 #include "platform/utc_clock.h"
 #include "settings/settings_store.h"
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

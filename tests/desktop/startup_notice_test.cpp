@@ -17,7 +17,7 @@
 #include "sync/time_service_notice.h"
 #include "ui/activity_log_model.h"
 #include "ui/log_test_support.h"
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 #include "ui/schedule_fakes.h"
 
 namespace tokeiro {

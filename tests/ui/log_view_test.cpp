@@ -1,4 +1,4 @@
-#include "ui/log_view.h"
+#include "ui/qt/log_view.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "platform/qt/tray_host_detection.h"
 #include "run_script.h"
-#include "ui/tray_activation.h"
+#include "ui/qt/tray_activation.h"
 
 namespace tokeiro {
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "settings/fixed_addresses.h"
-#include "settings/twips.h"
 #include "ui/main_label_button_colors.h"
 #include "ui/web_links.h"
 #include "ui/window_title.h"
+#include "widgets/twips.h"
 
 namespace tokeiro {
 namespace {

@@ -22,7 +22,7 @@
 #include "settings/settings_store.h"
 #include "ui/activity_log_model.h"
 #include "ui/log_test_support.h"
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 #include "ui/schedule_fakes.h"
 #include "ui/web_links.h"
 

@@ -5,7 +5,7 @@
 #include <QSystemTrayIcon>
 #include <functional>
 
-#include "ui/tray_activation.h"
+#include "ui/qt/tray_activation.h"
 
 class QMenu;
 

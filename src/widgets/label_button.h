@@ -10,9 +10,6 @@ class QMouseEvent;
 
 namespace tokeiro {
 
-// A colour written &H00BBGGRR (blue, green, red bytes) as a QColor.
-QColor ColorFromBgr(BgrColor bgr);
-
 // A label used as a button: single-line border, centred caption, a hand
 // pointer. It reports the mouse and leaves its colours to its owner, whose
 // policy decides them; until the owner sets one, the back colour is the

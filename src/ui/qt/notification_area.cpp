@@ -1,4 +1,4 @@
-#include "ui/notification_area.h"
+#include "ui/qt/notification_area.h"
 
 #include <QMenu>
 #include <utility>

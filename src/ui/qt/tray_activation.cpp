@@ -1,4 +1,4 @@
-#include "ui/tray_activation.h"
+#include "ui/qt/tray_activation.h"
 
 namespace tokeiro {
 

@@ -1,4 +1,4 @@
-#include "ui/log_view.h"
+#include "ui/qt/log_view.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -8,16 +8,15 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "settings/japanese_font.h"
+#include "widgets/colors.h"
+#include "widgets/japanese_font.h"
 
 namespace tokeiro {
 namespace {
 
 QTextCharFormat FormatOf(const LogStyle& style) {
   QTextCharFormat format;
-  format.setForeground(QColor(static_cast<int>(style.color & 0xFF),
-                              static_cast<int>((style.color >> 8) & 0xFF),
-                              static_cast<int>((style.color >> 16) & 0xFF)));
+  format.setForeground(ColorFromBgr(style.color));
   format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
   format.setFontUnderline(style.underline);
   return format;

@@ -1,4 +1,4 @@
-#include "settings/twips.h"
+#include "widgets/twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

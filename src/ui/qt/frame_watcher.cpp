@@ -1,4 +1,4 @@
-#include "ui/frame_watcher.h"
+#include "ui/qt/frame_watcher.h"
 
 #include <QCoreApplication>
 #include <QMargins>

@@ -1,4 +1,4 @@
-#include "settings/settings_dialog_up_down.h"
+#include "settings/qt/settings_dialog_up_down.h"
 
 #include <QResizeEvent>
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "settings/message_box_qt.h"
+#include "settings/qt/message_box_qt.h"
 
 #include <QDialogButtonBox>
 #include <QFont>
@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QString>
 
-#include "settings/window_centring.h"
+#include "widgets/window_centring.h"
 
 namespace tokeiro {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/frm_set.h"
+#include "settings/qt/frm_set.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,12 +18,13 @@
 #include <QWindow>
 
 #include "base/step_guard.h"
-#include "settings/japanese_font.h"
-#include "settings/label_button.h"
-#include "settings/message_box_qt.h"
+#include "settings/qt/message_box_qt.h"
+#include "settings/qt/settings_dialog_up_down.h"
 #include "settings/settings_dialog_interval.h"
-#include "settings/settings_dialog_up_down.h"
-#include "settings/twips.h"
+#include "widgets/colors.h"
+#include "widgets/japanese_font.h"
+#include "widgets/label_button.h"
+#include "widgets/twips.h"
 
 namespace tokeiro {
 namespace {

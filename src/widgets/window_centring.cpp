@@ -1,4 +1,4 @@
-#include "settings/window_centring.h"
+#include "widgets/window_centring.h"
 
 #include <algorithm>
 

@@ -1,14 +1,11 @@
-#include "settings/label_button.h"
+#include "widgets/label_button.h"
 
 #include <QMouseEvent>
 #include <QPalette>
 
-namespace tokeiro {
+#include "widgets/colors.h"
 
-QColor ColorFromBgr(BgrColor bgr) {
-  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                static_cast<int>((bgr >> 16) & 0xFF));
-}
+namespace tokeiro {
 
 LabelButton::LabelButton(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
   setFrameShape(QFrame::Box);

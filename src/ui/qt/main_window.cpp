@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,20 +16,21 @@
 
 #include "base/step_guard.h"
 #include "platform/url_opener.h"
-#include "settings/frm_set.h"
-#include "settings/japanese_font.h"
-#include "settings/label_button.h"
+#include "settings/qt/frm_set.h"
 #include "settings/settings_store.h"
-#include "settings/twips.h"
 #include "sync/time_service_notice.h"
 #include "ui/activity_log_model.h"
-#include "ui/app_icon.h"
-#include "ui/frame_watcher.h"
-#include "ui/log_view.h"
-#include "ui/notification_area.h"
+#include "ui/qt/app_icon.h"
+#include "ui/qt/frame_watcher.h"
+#include "ui/qt/log_view.h"
+#include "ui/qt/notification_area.h"
 #include "ui/version.h"
 #include "ui/web_links.h"
 #include "ui/window_title.h"
+#include "widgets/colors.h"
+#include "widgets/japanese_font.h"
+#include "widgets/label_button.h"
+#include "widgets/twips.h"
 
 namespace tokeiro {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "settings/client_settings.h"
-#include "settings/frm_set.h"
 #include "settings/main_window_link.h"
+#include "settings/qt/frm_set.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_view.h"
 #include "ui/main_label_button_colors.h"

@@ -1,4 +1,4 @@
-#include "settings/japanese_font.h"
+#include "widgets/japanese_font.h"
 
 #include <QFontDatabase>
 #include <QStringList>
