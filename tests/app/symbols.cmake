@@ -7,7 +7,7 @@ if(WIN32)
 else()
   add_executable(tokeiro_symbol_canary symbol_canary_posix.cpp)
 endif()
-tokeiro_defaults(tokeiro_symbol_canary)
+target_link_libraries(tokeiro_symbol_canary PRIVATE tokeiro_build_flags)
 
 set(TOKEIRO_PROGRAM_FILE "")
 if(TARGET tokeiro)

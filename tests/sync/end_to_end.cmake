@@ -3,12 +3,12 @@
 
 # Preloaded into the test's chronyd so that it reads its shifted clock.
 add_library(tokeiro_no_kernel_timestamps MODULE chrony/no_kernel_timestamps.cpp)
-tokeiro_defaults(tokeiro_no_kernel_timestamps)
+target_link_libraries(tokeiro_no_kernel_timestamps PRIVATE tokeiro_build_flags)
 target_link_libraries(tokeiro_no_kernel_timestamps PRIVATE ${CMAKE_DL_LIBS})
 
 # ChronyServer and the ChronyServerTest fixture, for any test that needs a server.
 add_library(tokeiro_chrony_server STATIC chrony/chrony_server.cpp)
-tokeiro_defaults(tokeiro_chrony_server)
+target_link_libraries(tokeiro_chrony_server PRIVATE tokeiro_build_flags)
 target_include_directories(tokeiro_chrony_server PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 target_link_libraries(tokeiro_chrony_server PUBLIC GTest::gtest)
 target_compile_definitions(tokeiro_chrony_server PRIVATE
@@ -32,7 +32,7 @@ tokeiro_add_test(host_resolver_test
 # The same engine with its clock a few seconds before the 2036 wrap: the test
 # runs this client under libfaketime against a chronyd shifted past the wrap.
 add_executable(tokeiro_era_wrap_client era_wrap_client.cpp)
-tokeiro_defaults(tokeiro_era_wrap_client)
+target_link_libraries(tokeiro_era_wrap_client PRIVATE tokeiro_build_flags)
 target_link_libraries(tokeiro_era_wrap_client PRIVATE tokeiro_platform_qt tokeiro_sync tokeiro_test_support)
 tokeiro_add_test(era_wrap_end_to_end_test
   SOURCES era_wrap_end_to_end_test.cpp

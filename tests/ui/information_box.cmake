@@ -2,7 +2,7 @@
 # display: the program itself, watched from outside with the X tools.
 if(TARGET tokeiro)
   add_executable(tokeiro_information_box_display_tests information_box_display_test.cpp)
-  tokeiro_defaults(tokeiro_information_box_display_tests)
+  target_link_libraries(tokeiro_information_box_display_tests PRIVATE tokeiro_build_flags)
   target_link_libraries(tokeiro_information_box_display_tests PRIVATE Qt6::Gui GTest::gtest)
   add_test(NAME InformationBoxes.plain
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_display.sh plain

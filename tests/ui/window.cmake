@@ -14,7 +14,7 @@ target_include_directories(tokeiro_settings_directory_fault_test PRIVATE ${PROJE
 # Hiding into the notification area needs a real display, a window manager and
 # a tray host; each run starts its own.
 add_executable(tokeiro_notification_area_tests notification_area_test.cpp)
-tokeiro_defaults(tokeiro_notification_area_tests)
+target_link_libraries(tokeiro_notification_area_tests PRIVATE tokeiro_build_flags)
 target_include_directories(tokeiro_notification_area_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(tokeiro_notification_area_tests PRIVATE tokeiro_ui tokeiro_test_support GTest::gtest Qt6::DBus)
 foreach(mode tray sni plain)
@@ -34,7 +34,7 @@ target_include_directories(tokeiro_termination_signals_tests PRIVATE ${PROJECT_S
 # display for each case.
 if(TARGET tokeiro)
   add_executable(tokeiro_program_shutdown_tests program_shutdown_test.cpp)
-  tokeiro_defaults(tokeiro_program_shutdown_tests)
+  target_link_libraries(tokeiro_program_shutdown_tests PRIVATE tokeiro_build_flags)
   target_link_libraries(tokeiro_program_shutdown_tests PRIVATE tokeiro_settings GTest::gtest GTest::gtest_main)
   add_dependencies(tokeiro_program_shutdown_tests tokeiro)
   foreach(case SIGTERM SIGINT SIGHUP SIGTERMThenSIGINT SIGHUPThenSIGTERM SIGKILL)
@@ -49,7 +49,7 @@ endif()
 # What the window manager makes of the two windows: frame placement, the
 # functions it offers. A display of its own with openbox.
 add_executable(tokeiro_window_manager_tests window_manager_test.cpp)
-tokeiro_defaults(tokeiro_window_manager_tests)
+target_link_libraries(tokeiro_window_manager_tests PRIVATE tokeiro_build_flags)
 target_include_directories(tokeiro_window_manager_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(tokeiro_window_manager_tests PRIVATE tokeiro_ui tokeiro_test_support GTest::gtest)
 add_test(NAME WindowManager
