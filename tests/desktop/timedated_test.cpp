@@ -11,7 +11,7 @@
 #include "platform/clock_setter.h"
 #include "platform/qt/timedated_clock_setter.h"
 #include "platform/qt/timedated_time_service.h"
-#include "sync/qt_event_loop.h"
+#include "qt_event_loop.h"
 
 namespace tokeiro {
 namespace {

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/watchdog.h"
 #include "settings/fixed_addresses.h"
 #include "settings/qt/frm_set.h"
 #include "sync/ntp_packet.h"
 #include "ui/window_rig.h"
+#include "watchdog.h"
 #include "widgets/label_button.h"
 
 namespace tokeiro::window_test {
