@@ -13,14 +13,14 @@
 #include "fake_sync_view.h"
 #include "fake_timer.h"
 #include "platform/host_resolver.h"
+#include "platform/qt/qt_timer.h"
+#include "platform/qt/qt_udp_transport.h"
 #include "platform/utc_clock.h"
 #include "qt_event_loop.h"
 #include "recording_activity_log.h"
 #include "recording_clock_setter.h"
 #include "settings/client_settings.h"
 #include "settings/settings_store.h"
-#include "sync/qt_timer.h"
-#include "sync/qt_udp_transport.h"
 #include "sync/sync_engine.h"
 
 int main(int argc, char** argv) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clipboard.h"
 #include "ui/activity_log_model.h"
-#include "ui/clipboard.h"
-#include "ui/log_view.h"
+#include "ui/qt/log_view.h"
 
 namespace {
 

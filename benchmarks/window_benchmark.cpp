@@ -22,17 +22,17 @@
 #include "fake_timer.h"
 #include "platform/clock_setter.h"
 #include "platform/host_resolver.h"
+#include "platform/qt/clipboard_qt.h"
+#include "platform/qt/desktop_url_opener.h"
+#include "platform/qt/due_time_qt.h"
+#include "platform/qt/qt_timer.h"
+#include "platform/qt/qt_udp_transport.h"
 #include "platform/utc_clock.h"
 #include "qt_event_loop.h"
 #include "settings/client_settings.h"
 #include "settings/settings_store.h"
-#include "sync/qt_timer.h"
-#include "sync/qt_udp_transport.h"
 #include "ui/activity_log_model.h"
-#include "ui/clipboard_qt.h"
-#include "ui/desktop_url_opener.h"
-#include "ui/due_time_qt.h"
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 
 namespace {
 

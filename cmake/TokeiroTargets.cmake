@@ -1,33 +1,106 @@
-# Our own code is built with warnings on; they are errors only with
+# The language and warning flags of our own code, for every target of ours:
+# each links this PRIVATE, so the flags stay ours and other libraries built
+# here (GoogleTest) keep their own. Warnings are errors only with
 # TOKEIRO_WERROR (the test builds), since another compiler or build type may
-# bring new ones. Other libraries built here (GoogleTest) keep their own.
-function(tokeiro_defaults target)
-  if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 /utf-8)
-  else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
-  endif()
-  set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ${TOKEIRO_WERROR})
-endfunction()
+# bring new ones.
+add_library(tokeiro_build_flags INTERFACE)
+target_compile_features(tokeiro_build_flags INTERFACE cxx_std_20)
+if(MSVC)
+  target_compile_options(tokeiro_build_flags INTERFACE /W4 /utf-8 $<$<BOOL:${TOKEIRO_WERROR}>:/WX>)
+else()
+  target_compile_options(tokeiro_build_flags INTERFACE -Wall -Wextra $<$<BOOL:${TOKEIRO_WERROR}>:-Werror>)
+endif()
 
-# One small GoogleTest executable per test file group, offscreen for widgets.
-# TEST_FILTER (a GoogleTest filter) leaves out tests that do not apply to a build;
-# LABELS become the CTest labels of every test found.
-function(tokeiro_add_test name)
-  cmake_parse_arguments(ARG "" "TEST_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  tokeiro_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+# One small GoogleTest executable per test file group, registered with CTest:
+#
+#   tokeiro_add_test(<target> SOURCES <file>... [LIBS <library>...]
+#                    [MAIN gtest|widgets|own] [TIMEOUT <s>] [LABELS <label>...]
+#                    [TEST_FILTER <filter>] [JAPANESE_LOCALE <name> <filter>]
+#                    [DISPLAY <mode>... NAME <name> [CASES <case>...] [ARGS <arg>...]
+#                     [ENVIRONMENT <VAR=value>...]])
+#
+# MAIN: gtest (the default) links GoogleTest's main(); widgets the one in
+# tests/support that makes a QApplication first; own means the sources have one.
+# Without DISPLAY every GoogleTest test becomes a CTest test of the same name,
+# offscreen for widgets (TEST_FILTER leaves out those that do not apply to a
+# build; LABELS and TIMEOUT apply to each). JAPANESE_LOCALE adds the test
+# <name>.JapaneseLocale: the tests of <filter> again under LC_ALL=ja_JP.UTF-8.
+# With DISPLAY the whole program runs on a display of its own with a window
+# manager, under tests/ui/with_display.sh <mode>, as the test NAME; with several
+# modes as one test NAME.<mode> each; with CASES as one test NAME.<case> for
+# each, which runs the GoogleTest tests */<case> only. ARGS go to the program.
+function(tokeiro_add_test target)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MAIN;TIMEOUT;TEST_FILTER;NAME"
+                        "SOURCES;LIBS;LABELS;JAPANESE_LOCALE;DISPLAY;CASES;ARGS;ENVIRONMENT")
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tokeiro_add_test(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE tokeiro_build_flags tokeiro_test_support ${ARG_LIBS} GTest::gtest
+                                          GTest::gmock)
+  if(NOT ARG_MAIN OR ARG_MAIN STREQUAL "gtest")
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  elseif(ARG_MAIN STREQUAL "widgets")
+    target_link_libraries(${target} PRIVATE tokeiro_widget_test_main)
+  elseif(NOT ARG_MAIN STREQUAL "own")
+    message(FATAL_ERROR "tokeiro_add_test(${target}): MAIN is gtest, widgets or own, not ${ARG_MAIN}")
+  endif()
+
+  set(properties)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
+
+  if(ARG_DISPLAY)
+    if(NOT ARG_NAME)
+      message(FATAL_ERROR "tokeiro_add_test(${target}): DISPLAY needs a NAME")
+    endif()
+    list(LENGTH ARG_DISPLAY mode_count)
+    if(ARG_CASES AND mode_count GREATER 1)
+      message(FATAL_ERROR "tokeiro_add_test(${target}): CASES take one DISPLAY mode")
+    endif()
+    # Never offscreen: the window manager must see the windows.
+    set(environment LC_ALL=C.UTF-8 ${ARG_ENVIRONMENT})
+    set(run ${PROJECT_SOURCE_DIR}/tests/ui/with_display.sh)
+    if(ARG_CASES)
+      foreach(case IN LISTS ARG_CASES)
+        add_test(NAME ${ARG_NAME}.${case}
+                 COMMAND ${run} ${ARG_DISPLAY} $<TARGET_FILE:${target}> --gtest_filter=*/${case} ${ARG_ARGS})
+        set_tests_properties(${ARG_NAME}.${case} PROPERTIES ${properties} ENVIRONMENT "${environment}")
+      endforeach()
+    elseif(mode_count GREATER 1)
+      foreach(mode IN LISTS ARG_DISPLAY)
+        add_test(NAME ${ARG_NAME}.${mode} COMMAND ${run} ${mode} $<TARGET_FILE:${target}> ${ARG_ARGS})
+        set_tests_properties(${ARG_NAME}.${mode} PROPERTIES ${properties} ENVIRONMENT "${environment}")
+      endforeach()
+    else()
+      add_test(NAME ${ARG_NAME} COMMAND ${run} ${ARG_DISPLAY} $<TARGET_FILE:${target}> ${ARG_ARGS})
+      set_tests_properties(${ARG_NAME} PROPERTIES ${properties} ENVIRONMENT "${environment}")
+    endif()
+    return()
+  endif()
+  if(ARG_NAME OR ARG_CASES OR ARG_ARGS OR ARG_ENVIRONMENT)
+    message(FATAL_ERROR "tokeiro_add_test(${target}): NAME, CASES, ARGS and ENVIRONMENT need DISPLAY")
+  endif()
+
   set(filter)
   if(ARG_TEST_FILTER)
     set(filter TEST_FILTER ${ARG_TEST_FILTER})
   endif()
-  set(labels)
-  if(ARG_LABELS)
-    set(labels LABELS "${ARG_LABELS}")
-  endif()
-  gtest_discover_tests(${name} ${filter}
+  gtest_discover_tests(${target} ${filter}
     # One variable a property: a list value would be split into property names.
-    PROPERTIES ${labels} ENVIRONMENT QT_QPA_PLATFORM=offscreen ENVIRONMENT_MODIFICATION LC_ALL=set:C.UTF-8
+    PROPERTIES ${properties} ENVIRONMENT QT_QPA_PLATFORM=offscreen ENVIRONMENT_MODIFICATION LC_ALL=set:C.UTF-8
     DISCOVERY_TIMEOUT 60)
+
+  if(ARG_JAPANESE_LOCALE)
+    list(GET ARG_JAPANESE_LOCALE 0 name)
+    list(GET ARG_JAPANESE_LOCALE 1 filter)
+    # Under a Japanese locale fontconfig lists the fonts by their Japanese names.
+    add_test(NAME ${name}.JapaneseLocale COMMAND ${target} --gtest_filter=${filter})
+    set_tests_properties(${name}.JapaneseLocale PROPERTIES ${properties}
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=ja_JP.UTF-8")
+  endif()
 endfunction()

@@ -2,16 +2,16 @@
 
 #include "platform/host_resolver.h"
 #include "platform/program_directory.h"
+#include "platform/qt/clipboard_qt.h"
+#include "platform/qt/desktop_url_opener.h"
+#include "platform/qt/due_time_qt.h"
+#include "platform/qt/qt_timer.h"
+#include "platform/qt/qt_udp_transport.h"
+#include "platform/qt/system_clock_services.h"
+#include "platform/qt/termination_signals.h"
 #include "platform/utc_clock.h"
 #include "settings/settings_store.h"
-#include "sync/qt_timer.h"
-#include "sync/qt_udp_transport.h"
-#include "sync/system_clock_services.h"
-#include "ui/clipboard_qt.h"
-#include "ui/desktop_url_opener.h"
-#include "ui/due_time_qt.h"
-#include "ui/main_window.h"
-#include "ui/termination_signals.h"
+#include "ui/qt/main_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

@@ -1,6 +1,6 @@
 #include "settings/settings_dialog_colors.h"
 
-#include "settings/label_button_colors.h"
+#include "base/bgr_color.h"
 
 namespace tokeiro {
 

@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
+
+#include "base/bgr_color.h"
 
 namespace tokeiro {
 
@@ -18,7 +19,7 @@ enum class DialogArea { kSurface, kFrame2, kTxtServer, kLstServer };
 
 // The new back colour (&H00BBGGRR) of each button, indexed by DialogButton;
 // empty where the button keeps its colour.
-using DialogButtonColors = std::array<std::optional<std::uint32_t>, kDialogButtonCount>;
+using DialogButtonColors = std::array<std::optional<BgrColor>, kDialogButtonCount>;
 
 // A mouse event on one button changes only that button.
 DialogButtonColors ColorsForButtonEvent(DialogButton button, ButtonMouseEvent event);

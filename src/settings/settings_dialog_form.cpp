@@ -2,19 +2,11 @@
 
 #include <optional>
 
-#include "settings/number_text.h"
+#include "base/number_text.h"
+#include "base/step_guard.h"
 
 namespace tokeiro {
 namespace {
-
-// A failing step is skipped and the next one runs.
-template <typename Step>
-void RunStep(Step step) {
-  try {
-    step();
-  } catch (...) {
-  }
-}
 
 // The box's number as plain decimal text, after replacing a text that holds none.
 std::string CheckedNumberText(std::string& box, const char* fallback) {
@@ -45,29 +37,29 @@ SettingsForm LoadSettingsForm(const ClientSettings& settings) {
 
 void ApplySettingsForm(SettingsForm& form, const std::vector<std::string>& entries, ClientSettings& settings,
                        MainWindowLink& mainWindow) {
-  RunStep([&] { settings.connectAtStartup = Flag(form.chkStrtup); });
-  RunStep([&] { settings.serverPort = CheckedNumberText(form.txtNtpPort, kPortFallback); });
-  RunStep([&] { settings.toleranceMs = CheckedNumberText(form.txtGosa, kToleranceFallback); });
-  RunStep([&] { settings.allowedResponse = CheckedNumberText(form.txtOuto, kAllowedResponseFallback); });
-  RunStep([&] { settings.offsetSec = CheckedNumberText(form.txtOffset, kOffsetFallback); });
+  GuardStep([&] { settings.connectAtStartup = Flag(form.chkStrtup); });
+  GuardStep([&] { settings.serverPort = CheckedNumberText(form.txtNtpPort, kPortFallback); });
+  GuardStep([&] { settings.toleranceMs = CheckedNumberText(form.txtGosa, kToleranceFallback); });
+  GuardStep([&] { settings.allowedResponse = CheckedNumberText(form.txtOuto, kAllowedResponseFallback); });
+  GuardStep([&] { settings.offsetSec = CheckedNumberText(form.txtOffset, kOffsetFallback); });
   // The one-letter fallbacks are copied through a std::string: assigned in
   // place, GCC 12 at -O3 warns falsely (-Wrestrict).
-  RunStep([&] {
+  GuardStep([&] {
     if (!ParseNumber(form.txtAutoSet)) form.txtAutoSet = std::string(kIntervalFallback);
     // Stored as typed: the focus-out rule alone rounds it.
     settings.adjustInterval = form.txtAutoSet;
   });
-  RunStep([&] {
+  GuardStep([&] {
     if (!ParseNumber(form.txtStratum)) form.txtStratum = std::string(kStratumFallback);
     const double stratum = *ParseNumber(form.txtStratum);
     if (stratum < 0 || stratum > 255) form.txtStratum = std::string(kStratumFallback);
     settings.stratum = NumberText(*ParseNumber(form.txtStratum));
   });
-  RunStep([&] { settings.serverList = entries; });
+  GuardStep([&] { settings.serverList = entries; });
   // The main window's handling reads the interval stored above.
-  RunStep([&] { mainWindow.SetChkAlways(form.chkAlways); });
-  RunStep([&] { settings.resident = Flag(form.chkAlways); });
-  RunStep([&] { mainWindow.ReplaceCboServerItems(settings.serverList); });
+  GuardStep([&] { mainWindow.SetChkAlways(form.chkAlways); });
+  GuardStep([&] { settings.resident = Flag(form.chkAlways); });
+  GuardStep([&] { mainWindow.ReplaceCboServerItems(settings.serverList); });
 }
 
 }  // namespace tokeiro

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "settings/number_text.h"
+#include "base/number_text.h"
 
 namespace tokeiro {
 namespace {

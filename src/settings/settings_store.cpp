@@ -5,12 +5,12 @@
 #include <system_error>
 #include <utility>
 
+#include "base/number_text.h"
 #include "platform/code_page.h"
 #include "platform/file_replace.h"
 #include "platform/profile_file.h"
 #include "platform/regular_file.h"
 #include "settings/fixed_addresses.h"
-#include "settings/number_text.h"
 
 namespace tokeiro {
 namespace {

@@ -3,17 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tokeiro {
+#include "base/bgr_color.h"
 
-// Colours are 24-bit values in the order &H00BBGGRR (blue, green, red bytes).
-using BgrColor = std::uint32_t;
-inline constexpr BgrColor kBlack = 0x000000;
-inline constexpr BgrColor kRed = 0x0000FF;
-inline constexpr BgrColor kBlue = 0xFF0000;
-inline constexpr BgrColor kGreen = 0x00FF00;
-inline constexpr BgrColor kOlive = 0x008080;
-inline constexpr BgrColor kCorrectionGreen = 0x238B00;  // RGB 0, 139, 35
-inline constexpr BgrColor kWhite = 0xFFFFFF;
+namespace tokeiro {
 
 enum class LogKind : std::int32_t {
   kPlain = 0,   // black

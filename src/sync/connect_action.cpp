@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/step_guard.h"
 #include "sync/exchange_messages.h"
 #include "sync/server_entry.h"
 #include "sync/server_history.h"
-#include "sync/step_guard.h"
 
 namespace tokeiro {
 

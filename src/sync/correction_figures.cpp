@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "settings/number_text.h"
+#include "base/number_text.h"
 #include "sync/log_number_format.h"
 
 namespace tokeiro {

@@ -1,6 +1,6 @@
 #include "sync/guarded_ui.h"
 
-#include "sync/step_guard.h"
+#include "base/step_guard.h"
 
 namespace tokeiro {
 

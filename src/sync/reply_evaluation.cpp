@@ -3,12 +3,12 @@
 #include <exception>
 #include <string>
 
+#include "base/step_guard.h"
 #include "sync/correction_entry.h"
 #include "sync/exchange_messages.h"
 #include "sync/late_set_messages.h"
 #include "sync/ntp_packet.h"
 #include "sync/reply_validation.h"
-#include "sync/step_guard.h"
 
 namespace tokeiro {
 

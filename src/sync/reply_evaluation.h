@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "platform/clock_setter.h"
+#include "platform/udp_transport.h"
 #include "sync/correction_figures.h"
 #include "sync/exchange_state.h"
 #include "sync/reply_wait.h"
 #include "sync/sync_dependencies.h"
-#include "sync/udp_transport.h"
 
 namespace tokeiro {
 

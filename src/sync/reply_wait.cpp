@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "settings/number_text.h"
+#include "base/number_text.h"
+#include "base/step_guard.h"
 #include "sync/exchange_messages.h"
-#include "sync/step_guard.h"
 
 namespace tokeiro {
 

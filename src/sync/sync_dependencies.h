@@ -2,13 +2,13 @@
 
 #include "platform/clock_setter.h"
 #include "platform/host_resolver.h"
+#include "platform/timer.h"
+#include "platform/udp_transport.h"
 #include "platform/utc_clock.h"
 #include "settings/client_settings.h"
 #include "sync/activity_log.h"
 #include "sync/exchange_end.h"
 #include "sync/sync_view.h"
-#include "sync/timer.h"
-#include "sync/udp_transport.h"
 
 namespace tokeiro {
 

@@ -1,11 +1,11 @@
 #include "sync/sync_engine.h"
 
+#include "base/step_guard.h"
 #include "sync/connect_action.h"
 #include "sync/exchange_state.h"
 #include "sync/guarded_ui.h"
 #include "sync/reply_evaluation.h"
 #include "sync/reply_wait.h"
-#include "sync/step_guard.h"
 #include "sync/time_request.h"
 
 namespace tokeiro {

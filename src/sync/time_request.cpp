@@ -1,6 +1,6 @@
 #include "sync/time_request.h"
 
-#include "settings/number_text.h"
+#include "base/number_text.h"
 #include "sync/exchange_messages.h"
 #include "sync/ntp_packet.h"
 #include "sync/server_entry.h"

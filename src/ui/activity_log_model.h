@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clipboard.h"
 #include "sync/activity_log.h"
-#include "ui/clipboard.h"
 
 namespace tokeiro {
 

@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "settings/label_button_colors.h"
-#include "sync/activity_log.h"
+#include "base/bgr_color.h"
 
 namespace tokeiro {
 

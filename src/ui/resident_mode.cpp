@@ -4,19 +4,9 @@
 #include <limits>
 #include <utility>
 
-#include "sync/step_guard.h"
+#include "base/step_guard.h"
 
 namespace tokeiro {
-namespace {
-
-void Call(const std::function<void()>& action) noexcept {
-  GuardStep([&] {
-    if (action) action();
-  });
-}
-
-}  // namespace
-
 ResidentMode::ResidentMode(ScheduleDependencies deps, ScheduleStep& step, ResidentActions actions)
     : deps_(deps), step_(step), actions_(std::move(actions)) {
   deps_.minuteTimer.SetHandler([this] { OnMinuteTimer(); });
@@ -28,13 +18,13 @@ void ResidentMode::OnMinuteTimer() {
   if (left > std::numeric_limits<std::int32_t>::min()) --left;
   if (left != 0) return;
   GuardStep([&] { deps_.minuteTimer.Stop(); });
-  Call(actions_.connectAction);
+  GuardOptionalStep(actions_.connectAction);
 }
 
 void ResidentMode::OnExitTimer() {
   // Stopped first so that a close the window does not complete cannot repeat every 5 s.
   GuardStep([&] { deps_.exitTimer.Stop(); });
-  Call(actions_.closeWindow);
+  GuardOptionalStep(actions_.closeWindow);
 }
 
 void ResidentMode::SetResidentChecked(bool checked) {
@@ -54,14 +44,14 @@ void ResidentMode::SetResidentChecked(bool checked) {
     }
     GuardStep([&] { deps_.minuteTimer.Stop(); });
   }
-  Call(actions_.focusLog);
+  GuardOptionalStep(actions_.focusLog);
 }
 
 void ResidentMode::SetOffsetChecked(bool checked) {
   if (checked == offsetChecked_) return;
   offsetChecked_ = checked;
   GuardStep([&] { deps_.settings.offsetEnabled = checked ? kYes : kNo; });
-  Call(actions_.focusLog);
+  GuardOptionalStep(actions_.focusLog);
 }
 
 void ResidentMode::CancelPendingExit() {

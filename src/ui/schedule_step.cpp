@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sync/step_guard.h"
+#include "base/step_guard.h"
 #include "ui/adjust_interval.h"
 
 namespace tokeiro {

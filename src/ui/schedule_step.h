@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/due_time.h"
+#include "platform/timer.h"
 #include "settings/client_settings.h"
 #include "sync/activity_log.h"
 #include "sync/exchange_end.h"
 #include "sync/sync_view.h"
-#include "sync/timer.h"
-#include "ui/due_time.h"
 #include "ui/resident_state.h"
 
 namespace tokeiro {

@@ -6,13 +6,6 @@
 
 namespace tokeiro {
 
-// Opens an address with the desktop's default handler; failures are ignored.
-class UrlOpener {
- public:
-  virtual ~UrlOpener() = default;
-  virtual void Open(const std::string& address) = 0;
-};
-
 enum class WebLinkGroup { kMaker, kFriend };  // mnuLinkA, mnuLinkB
 
 // The address behind a web-links entry; empty for an index that has none.

@@ -1,15 +1,18 @@
 #!/bin/bash
 # Configures the parts without Qt by default and with TOKEIRO_WERROR=ON and
 # checks the compile command of every file of ours: -Wall -Wextra always,
-# -Werror only with the option.
+# -Werror only with the option. With OPTIONs, the whole build they describe
+# (Qt, tests, benchmarks) once more with TOKEIRO_WERROR=ON: no target of ours
+# may miss the project's flags.
 #
-# Usage: check_warning_options.sh CMAKE GENERATOR CXX_COMPILER SOURCE_DIR WORK_DIR
+# Usage: check_warning_options.sh CMAKE GENERATOR CXX_COMPILER SOURCE_DIR WORK_DIR [OPTION...]
 set -euo pipefail
 cmake=$1
 generator=$2
 compiler=$3
 source=$4
 work=$5
+shift 5
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -51,6 +54,10 @@ check() {
   fi
 }
 
+whole=("$@")
 check default no
 check werror yes -DTOKEIRO_WERROR=ON
+if [ ${#whole[@]} -gt 0 ]; then
+  check whole yes -DTOKEIRO_WERROR=ON "${whole[@]}"
+fi
 exit "$status"

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "ui/app_icon.h"
+#include "ui/qt/app_icon.h"
 
 namespace tokeiro {
 namespace {

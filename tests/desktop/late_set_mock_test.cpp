@@ -11,11 +11,11 @@
 
 #include "mock_timedated.h"
 #include "platform/fallback_clock_setter.h"
+#include "platform/qt/timedated_clock_setter.h"
+#include "qt_event_loop.h"
 #include "recording_clock_setter.h"
 #include "sync/engine_fixture.h"
 #include "sync/late_set_messages.h"
-#include "sync/qt_event_loop.h"
-#include "sync/timedated_clock_setter.h"
 
 namespace tokeiro {
 namespace {

@@ -10,15 +10,15 @@
 #include "fake_udp_transport.h"
 #include "fake_utc_clock.h"
 #include "platform/time_service_status.h"
+#include "platform/url_opener.h"
 #include "recording_clock_setter.h"
 #include "settings/dialog_fakes.h"
 #include "settings/settings_store.h"
 #include "sync/time_service_notice.h"
 #include "ui/activity_log_model.h"
 #include "ui/log_test_support.h"
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 #include "ui/schedule_fakes.h"
-#include "ui/web_links.h"
 
 namespace tokeiro {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "mock_timedated.h"
 #include "platform/clock_setter.h"
-#include "sync/qt_event_loop.h"
-#include "sync/timedated_clock_setter.h"
-#include "sync/timedated_time_service.h"
+#include "platform/qt/timedated_clock_setter.h"
+#include "platform/qt/timedated_time_service.h"
+#include "qt_event_loop.h"
 
 namespace tokeiro {
 namespace {

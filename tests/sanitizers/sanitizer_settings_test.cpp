@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/scratch_directory.h"
 #include "run_script.h"
+#include "scratch_directory.h"
 
 namespace tokeiro::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/frm_set.h"
+#include "settings/qt/frm_set.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,10 @@
 #include <vector>
 
 #include "dialog_fakes.h"
-#include "settings/label_button.h"
-#include "settings/settings_dialog_up_down.h"
-#include "settings/twips.h"
+#include "settings/qt/settings_dialog_up_down.h"
+#include "widgets/colors.h"
+#include "widgets/label_button.h"
+#include "widgets/twips.h"
 
 namespace tokeiro {
 namespace {

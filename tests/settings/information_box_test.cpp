@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dialog_fakes.h"
-#include "settings/frm_set.h"
+#include "settings/qt/frm_set.h"
 
 namespace tokeiro {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/bgr_color.h"
 #include "dialog_fakes.h"
-#include "settings/label_button_colors.h"
 #include "settings/settings_dialog_colors.h"
 #include "settings/settings_dialog_interval.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "sync/timer.h"
+#include "platform/timer.h"
 
 namespace tokeiro::testing {
 

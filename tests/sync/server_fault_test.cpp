@@ -21,6 +21,8 @@
 #include "fake_sync_view.h"
 #include "fake_timer.h"
 #include "fake_utc_clock.h"
+#include "platform/qt/qt_timer.h"
+#include "platform/qt/qt_udp_transport.h"
 #include "platform/utc_clock.h"
 #include "qt_event_loop.h"
 #include "recording_activity_log.h"
@@ -29,8 +31,6 @@
 #include "settings/settings_store.h"
 #include "sync/exchange_messages.h"
 #include "sync/ntp_packet.h"
-#include "sync/qt_timer.h"
-#include "sync/qt_udp_transport.h"
 #include "sync/sync_engine.h"
 #include "watched_transport.h"
 

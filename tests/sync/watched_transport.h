@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "sync/udp_transport.h"
+#include "platform/udp_transport.h"
 
 namespace tokeiro::testing {
 

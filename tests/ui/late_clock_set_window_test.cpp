@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/label_button.h"
 #include "sync/ntp_packet.h"
 #include "ui/window_rig.h"
+#include "widgets/label_button.h"
 
 namespace tokeiro::window_test {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "ui/activity_log_model.h"
-#include "ui/clipboard.h"
 
 namespace tokeiro {
 

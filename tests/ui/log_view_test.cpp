@@ -1,4 +1,4 @@
-#include "ui/log_view.h"
+#include "ui/qt/log_view.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <string>
 
 #include "log_test_support.h"
+#include "platform/qt/clipboard_qt.h"
 #include "ui/activity_log_model.h"
-#include "ui/clipboard_qt.h"
 
 namespace tokeiro {
 namespace {

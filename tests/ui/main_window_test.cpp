@@ -14,12 +14,12 @@
 #include <string>
 
 #include "settings/fixed_addresses.h"
-#include "settings/frm_set.h"
-#include "settings/label_button.h"
-#include "settings/twips.h"
+#include "settings/qt/frm_set.h"
 #include "ui/counting_file_calls.h"
-#include "ui/notification_area.h"
+#include "ui/qt/notification_area.h"
 #include "ui/window_rig.h"
+#include "widgets/label_button.h"
+#include "widgets/twips.h"
 
 namespace tokeiro::window_test {
 namespace {

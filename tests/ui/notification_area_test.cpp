@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/qt/tray_host_detection.h"
 #include "ui/display_probe.h"
-#include "ui/notification_area.h"
-#include "ui/tray_host_detection.h"
+#include "ui/qt/notification_area.h"
 #include "ui/window_rig.h"
 
 // Runs on a real display with a window manager; TOKEIRO_TEST_TRAY_HOST says

@@ -6,9 +6,9 @@
 
 #include "fake_sync_view.h"
 #include "fake_timer.h"
+#include "platform/due_time.h"
 #include "recording_activity_log.h"
 #include "settings/client_settings.h"
-#include "ui/due_time.h"
 #include "ui/resident_state.h"
 #include "ui/schedule_step.h"
 

@@ -2,15 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QDate>
-#include <QDateTime>
-#include <QLocale>
-#include <QTime>
 #include <stdexcept>
 #include <string_view>
 
 #include "schedule_fakes.h"
-#include "ui/due_time_qt.h"
 
 namespace tokeiro::schedule_test {
 namespace {
@@ -85,15 +80,6 @@ TEST_F(ScheduleStepTest, AnnouncementShowsTheStoredTextUnlessReplaced) {
     EXPECT_EQ(rig.state.minutesLeft, c.minutes) << c.interval;
     EXPECT_EQ(rig.dueTime.requested, std::vector<std::int32_t>{c.minutes}) << c.interval;
   }
-}
-
-TEST_F(ScheduleStepTest, JapaneseDueTimeInTheAnnouncement) {
-  QtDueTimeSource dueTime(QLocale("ja_JP"), [] { return QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0)); });
-  ScheduleStep japaneseStep(
-      {rig.settings, rig.log, rig.view, rig.minuteTimer, rig.exitTimer, rig.state, dueTime});
-  japaneseStep.ScheduleNext();
-  ASSERT_EQ(rig.log.lines().size(), 1u);
-  EXPECT_EQ(rig.log.lines()[0].text, "10分後に調整します - 2026/12/20 12:10:00");
 }
 
 class FailingLog : public testing::RecordingActivityLog {

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/watchdog.h"
 #include "settings/fixed_addresses.h"
-#include "settings/frm_set.h"
-#include "settings/label_button.h"
+#include "settings/qt/frm_set.h"
 #include "sync/ntp_packet.h"
 #include "ui/window_rig.h"
+#include "watchdog.h"
+#include "widgets/label_button.h"
 
 namespace tokeiro::window_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/termination_signals.h"
+#include "platform/qt/termination_signals.h"
 
 #include <gtest/gtest.h>
 

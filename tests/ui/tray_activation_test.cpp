@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/qt/tray_host_detection.h"
 #include "run_script.h"
-#include "ui/tray_activation.h"
-#include "ui/tray_host_detection.h"
+#include "ui/qt/tray_activation.h"
 
 namespace tokeiro {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/frm_set.h"
+#include "settings/qt/frm_set.h"
 #include "ui/display_probe.h"
 #include "ui/window_rig.h"
 

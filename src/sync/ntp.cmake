@@ -1,2 +1,0 @@
-# Timestamp arithmetic and the number forms of the log.
-list(APPEND SYNC_SOURCES ntp_timestamp.cpp log_number_format.cpp)

@@ -1,1 +1,0 @@
-tokeiro_add_test(platform_clock_test SOURCES calendar_test.cpp utc_clock_test.cpp LIBS tokeiro_platform)
