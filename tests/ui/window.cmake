@@ -1,6 +1,6 @@
 tokeiro_add_test(tokeiro_window_tests
   SOURCES main_window_test.cpp window_parts_test.cpp late_clock_set_window_test.cpp frame_placement_test.cpp
-          tray_activation_test.cpp
+          tray_activation_test.cpp status_sequence_test.cpp
   LIBS tokeiro_ui tokeiro_test_support tokeiro_widget_test_main Qt6::DBus)
 target_include_directories(tokeiro_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(tokeiro_window_tests PRIVATE TOKEIRO_UI_TEST_SCRIPTS="${CMAKE_CURRENT_SOURCE_DIR}"
