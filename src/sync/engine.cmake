@@ -12,4 +12,5 @@ list(APPEND SYNC_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/server_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/server_history.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sync_engine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sync_status.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time_request.cpp)

@@ -55,6 +55,18 @@ TEST_F(ScheduleStepTest, ResidentArmsTheCountdownAndShowsWaiting) {
   EXPECT_EQ(rig.view.stateColor(), 0x00FF00u);
 }
 
+TEST_F(ScheduleStepTest, CancellingStopsTheCountdownAndTheExitAndLeavesTheLabels) {
+  rig.minuteTimer.Arm(60000);
+  rig.exitTimer.Arm(5000);
+  step.CancelSchedule();
+  EXPECT_FALSE(rig.minuteTimer.IsArmed());
+  EXPECT_EQ(rig.minuteTimer.IntervalMs(), 0);
+  EXPECT_FALSE(rig.exitTimer.IsArmed());
+  EXPECT_EQ(rig.exitTimer.IntervalMs(), 0);
+  EXPECT_EQ(rig.status.labels(), (StatusLabels{"動作中", kBlue, "切断"}));
+  EXPECT_TRUE(rig.log.lines().empty());
+}
+
 TEST_F(ScheduleStepTest, EveryWordButShinaiIsResident) {
   for (const char* word : {"yes", "", "しない ", "する"}) {
     rig.settings.resident = word;
@@ -90,7 +102,7 @@ TEST_F(ScheduleStepTest, AnnouncementShowsTheStoredTextUnlessReplaced) {
 TEST_F(ScheduleStepTest, JapaneseDueTimeInTheAnnouncement) {
   QtDueTimeSource dueTime(QLocale("ja_JP"), [] { return QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0)); });
   ScheduleStep japaneseStep(
-      {rig.settings, rig.log, rig.view, rig.minuteTimer, rig.exitTimer, rig.state, dueTime});
+      {rig.settings, rig.log, rig.status, rig.minuteTimer, rig.exitTimer, rig.state, dueTime});
   japaneseStep.ScheduleNext();
   ASSERT_EQ(rig.log.lines().size(), 1u);
   EXPECT_EQ(rig.log.lines()[0].text, "10分後に調整します - 2026/12/20 12:10:00");
@@ -104,7 +116,7 @@ class FailingLog : public testing::RecordingActivityLog {
 TEST_F(ScheduleStepTest, AFailingLogWriteSkipsOnlyThatStep) {
   FailingLog log;
   ScheduleStep failingStep(
-      {rig.settings, log, rig.view, rig.minuteTimer, rig.exitTimer, rig.state, rig.dueTime});
+      {rig.settings, log, rig.status, rig.minuteTimer, rig.exitTimer, rig.state, rig.dueTime});
   rig.settings.resident = kNo;
   EXPECT_NO_THROW(failingStep.ScheduleNext());
   EXPECT_TRUE(rig.exitTimer.IsArmed());

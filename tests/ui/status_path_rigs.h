@@ -25,6 +25,7 @@
 #include "settings/settings_store.h"
 #include "sync/ntp_packet.h"
 #include "sync/sync_engine.h"
+#include "sync/sync_status.h"
 #include "ui/log_test_support.h"
 #include "ui/main_window.h"
 #include "ui/resident_mode.h"
@@ -151,8 +152,7 @@ class FakesRig : public StatusPathRig {
     settings.resident = kNo;
     settings.adjustInterval = kStoredInterval;
     settings.serverList = {kStoredServer};
-    view.SetItems(settings.serverList);
-    view.SetServerEditText(kStoredServer);
+    view.ShowServers(settings.serverList, 0);
     state.formReady = true;
   }
 
@@ -171,12 +171,13 @@ class FakesRig : public StatusPathRig {
 
   ClientSettings settings = DefaultClientSettings();
   testing::FakeSyncView view;
+  SyncStatus status{view};
   testing::RecordingActivityLog log;
   ResidentState state;
-  ScheduleStep schedule{{settings, log, view, minuteTimer, exitTimer, state, dueTime}};
-  SyncEngine engine{SyncDependencies{settings, view, log, schedule, minuteTimer, exitTimer, replyTimeout,
-                                     socket, resolver, clock, setter}};
-  ResidentMode resident{{settings, log, view, minuteTimer, exitTimer, state, dueTime},
+  ScheduleStep schedule{{settings, log, status, minuteTimer, exitTimer, state, dueTime}};
+  SyncEngine engine{
+      SyncDependencies{settings, view, status, log, schedule, replyTimeout, socket, resolver, clock, setter}};
+  ResidentMode resident{{settings, log, status, minuteTimer, exitTimer, state, dueTime},
                         schedule,
                         {[this] { engine.ConnectAction(); }, [] {}, [] {}}};
 };
