@@ -1,5 +1,5 @@
 tokeiro_add_test(sync_engine_parts_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine_parts_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine_parts_test.cpp ${CMAKE_CURRENT_LIST_DIR}/sync_status_test.cpp
   LIBS tokeiro_sync tokeiro_test_support)
 
 tokeiro_add_test(sync_engine_test
