@@ -11,7 +11,6 @@
 
 #include "fake_exchange_end.h"
 #include "fake_sync_view.h"
-#include "fake_timer.h"
 #include "platform/host_resolver.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_udp_transport.h"
@@ -22,6 +21,7 @@
 #include "settings/client_settings.h"
 #include "settings/settings_store.h"
 #include "sync/sync_engine.h"
+#include "sync/sync_status.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -38,21 +38,19 @@ int main(int argc, char** argv) {
   settings.serverList = {entry};
 
   testing::FakeSyncView view;
-  view.SetItems({entry});
   view.SetServerEditText(entry);
+  SyncStatus status(view);
   testing::RecordingActivityLog log;
   testing::FakeExchangeEnd end;
   // As the schedule step does: the next connect action sends, not cancels.
-  end.OnSchedule([&] { view.SetStopCaption(kConnectCaption); });
-  testing::FakeTimer minuteTimer;
-  testing::FakeTimer exitTimer;
+  end.OnSchedule([&] { status.ShowStopped(); });
   QtTimer replyTimeout(QtTimer::Shots::kSingle);
   QtUdpTransport socket;
   const std::unique_ptr<HostResolver> resolver = MakeSystemHostResolver();
   const std::unique_ptr<UtcClock> clock = MakeSystemUtcClock();
   testing::RecordingClockSetter setter;
-  SyncEngine engine(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer, replyTimeout, socket,
-                                     *resolver, *clock, setter});
+  SyncEngine engine(
+      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, *resolver, *clock, setter});
 
   for (int i = 0; i < count; ++i) {
     const int ends = end.count();

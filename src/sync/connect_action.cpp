@@ -11,12 +11,11 @@ namespace tokeiro {
 
 void ConnectAction::Run() {
   if (state_.shutDown) return;
-  GuardStep([&] { deps_.minuteTimer.Stop(); });
-  GuardStep([&] { deps_.exitTimer.Stop(); });
+  deps_.exchangeEnd.CancelSchedule();
   // Whatever follows, the exchange before this one is over.
   wait_.Stop();
   evaluation_.LeavePendingSet();
-  if (deps_.view.StopCaption() == kDisconnectCaption) {
+  if (deps_.status.ExchangePending()) {
     Cancel();
   } else {
     Connect();
@@ -33,19 +32,13 @@ void ConnectAction::Connect() {
     deps_.exchangeEnd.ScheduleNext();
     return;
   }
-  deps_.view.SetStateCaption(kWorkingCaption);
-  deps_.view.SetStopCaption(kDisconnectCaption);
-  deps_.view.SetStateColor(kBlue);
+  deps_.status.ShowWorking();
 
-  std::string entry = deps_.view.ServerEditText();
+  const std::string entry = WithoutHttpPrefix(deps_.view.ServerEditText());
   state_.requestPort = deps_.settings.serverPort;
-  if (std::string bare = WithoutHttpPrefix(entry); bare != entry) {
-    entry = std::move(bare);
-    deps_.view.SetServerEditText(entry);
-  }
-  GuardStep([&] { MoveServerToTop(deps_.view, entry); });
-  deps_.view.SelectServerItem(0);
-  GuardStep([&] { deps_.settings.serverList = ServerItems(deps_.view); });
+  GuardStep([&] { deps_.settings.serverList = MostRecentlyUsed(deps_.settings.serverList, entry); });
+  // The chosen first item shows the entry, without the prefix, in the edit field.
+  deps_.view.ShowServers(deps_.settings.serverList, 0);
 
   int result = kRequestFailed;
   try {
@@ -57,10 +50,8 @@ void ConnectAction::Connect() {
 }
 
 void ConnectAction::ShowStopped() {
-  deps_.view.SetStateCaption(kStoppedCaption);
-  deps_.view.SetStopCaption(kConnectCaption);
+  deps_.status.ShowStopped();
   GuardStep([&] { deps_.socket.Close(); });
-  deps_.view.SetStateColor(kRed);
 }
 
 }  // namespace tokeiro

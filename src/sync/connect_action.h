@@ -21,7 +21,7 @@ class ConnectAction {
  private:
   void Cancel();
   void Connect();
-  // lblState "停止中" in red, lblStop "接続", the socket closed.
+  // The stopped labels, the socket closed.
   void ShowStopped();
 
   SyncDependencies& deps_;

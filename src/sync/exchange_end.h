@@ -2,12 +2,15 @@
 
 namespace tokeiro {
 
-// The step that ends every exchange, failed ones included: arms the minute
-// countdown in resident mode, otherwise the five-second exit.
+// What follows an exchange: the minute countdown in resident mode, otherwise
+// the five-second exit.
 class ExchangeEnd {
  public:
   virtual ~ExchangeEnd() = default;
+  // Ends every exchange, failed ones included: arms one or the other.
   virtual void ScheduleNext() = 0;
+  // Before an exchange begins or is cancelled: stops the countdown, then the exit.
+  virtual void CancelSchedule() = 0;
 };
 
 }  // namespace tokeiro

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sync/activity_log.h"
 #include "sync/exchange_end.h"
@@ -9,7 +10,7 @@
 
 namespace tokeiro {
 
-// The window's log, labels and schedule step as the exchange steps call them:
+// The window's log, server box and schedule step as the exchange steps call them:
 // a call that fails is skipped and the step after it still runs.
 class GuardedActivityLog : public ActivityLog {
  public:
@@ -27,18 +28,10 @@ class GuardedActivityLog : public ActivityLog {
 class GuardedSyncView : public SyncView {
  public:
   explicit GuardedSyncView(SyncView& view) : view_(view) {}
-  // An unreadable caption or text reads as empty; an unreadable count as 0.
-  std::string StopCaption() const override;
-  void SetStopCaption(std::string_view caption) override;
-  void SetStateCaption(std::string_view caption) override;
-  void SetStateColor(BgrColor color) override;
+  void ShowStatus(const StatusLabels& labels) override;
+  // An unreadable text reads as empty.
   std::string ServerEditText() const override;
-  void SetServerEditText(std::string_view text) override;
-  int ServerItemCount() const override;
-  std::string ServerItem(int index) const override;
-  void RemoveServerItem(int index) override;
-  void InsertServerItem(int index, std::string_view text) override;
-  void SelectServerItem(int index) override;
+  void ShowServers(const std::vector<std::string>& servers, int selected) override;
 
  private:
   SyncView& view_;
@@ -48,6 +41,7 @@ class GuardedExchangeEnd : public ExchangeEnd {
  public:
   explicit GuardedExchangeEnd(ExchangeEnd& end) : end_(end) {}
   void ScheduleNext() override;
+  void CancelSchedule() override;
 
  private:
   ExchangeEnd& end_;

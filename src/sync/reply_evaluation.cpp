@@ -21,7 +21,7 @@ void ReplyEvaluation::OnArrival(const Arrival& arrival) {
   if (state_.shutDown) return;
   const SYSTEMTIME arrivalTime = deps_.clock.Now();
   const NtpTimestamp t4 = SystemTimeToNtp(arrivalTime);
-  deps_.view.SetStateColor(kRed);
+  deps_.status.ShowStateColor(kRed);
   if (!deps_.socket.IsOpen()) return;  // cancelled, timed out or already answered
   // A one-byte datagram takes the same path as the refusal the kernel reports.
   if (arrival.portUnreachable || (!arrival.readFailed && arrival.bytes.size() == 1)) {

@@ -32,9 +32,7 @@ void ReplyWait::OnTimeout() {
   Stop();
   GuardStep([&] { deps_.socket.Close(); });
   deps_.log.WriteLog(TimeoutText(state_.remoteHost, state_.remotePort), LogKind::kError);
-  deps_.view.SetStateCaption(kStoppedCaption);
-  deps_.view.SetStateColor(kRed);
-  deps_.view.SetStopCaption(kConnectCaption);
+  deps_.status.ShowStopped();
   deps_.exchangeEnd.ScheduleNext();
 }
 

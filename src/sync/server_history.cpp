@@ -1,24 +1,18 @@
 #include "sync/server_history.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tokeiro {
 
-void MoveServerToTop(SyncView& view, const std::string& entry) {
-  const int count = view.ServerItemCount();
-  for (int i = 0; i < count; ++i) {
-    if (view.ServerItem(i) == entry) {
-      view.RemoveServerItem(i);
-      break;
-    }
-  }
-  view.InsertServerItem(0, entry);
-}
-
-std::vector<std::string> ServerItems(const SyncView& view) {
-  const int count = view.ServerItemCount();
-  std::vector<std::string> items;
-  items.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
-  for (int i = 0; i < count; ++i) items.push_back(view.ServerItem(i));
-  return items;
+std::vector<std::string> MostRecentlyUsed(const std::vector<std::string>& servers, const std::string& entry) {
+  std::vector<std::string> result;
+  result.reserve(servers.size() + 1);
+  result.push_back(entry);
+  const auto used = std::find(servers.begin(), servers.end(), entry);
+  result.insert(result.end(), servers.begin(), used);
+  if (used != servers.end()) result.insert(result.end(), std::next(used), servers.end());
+  return result;
 }
 
 }  // namespace tokeiro

@@ -3,15 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "sync/sync_view.h"
-
 namespace tokeiro {
 
-// Most-recently-used order of cboServer: the first item equal to entry (exact,
-// case-sensitive) is removed, then entry goes to index 0. The list has no limit.
-void MoveServerToTop(SyncView& view, const std::string& entry);
-
-// All items of cboServer in list order.
-std::vector<std::string> ServerItems(const SyncView& view);
+// The server list in most-recently-used order after using entry: the first
+// item equal to entry (exact, case-sensitive) is taken out and entry goes
+// first. The list has no limit.
+std::vector<std::string> MostRecentlyUsed(const std::vector<std::string>& servers, const std::string& entry);
 
 }  // namespace tokeiro

@@ -8,6 +8,7 @@
 #include "settings/client_settings.h"
 #include "sync/activity_log.h"
 #include "sync/exchange_end.h"
+#include "sync/sync_status.h"
 #include "sync/sync_view.h"
 
 namespace tokeiro {
@@ -16,11 +17,10 @@ namespace tokeiro {
 struct SyncDependencies {
   ClientSettings& settings;
   SyncView& view;
+  SyncStatus& status;  // what lblState and lblStop show
   ActivityLog& log;
-  ExchangeEnd& exchangeEnd;
-  Timer& minuteTimer;   // tmrTimer
-  Timer& exitTimer;     // tmrEnd
-  Timer& replyTimeout;  // one-shot wait for the reply, monotonic
+  ExchangeEnd& exchangeEnd;  // the schedule step, which owns tmrTimer and tmrEnd
+  Timer& replyTimeout;       // one-shot wait for the reply, monotonic
   UdpTransport& socket;
   HostResolver& resolver;
   UtcClock& clock;

@@ -1,35 +1,23 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "sync/activity_log.h"
+#include "sync/status_labels.h"
 
 namespace tokeiro {
 
-inline constexpr const char* kConnectCaption = "接続";
-inline constexpr const char* kDisconnectCaption = "切断";
-inline constexpr const char* kStoppedCaption = "停止中";
-inline constexpr const char* kWorkingCaption = "動作中";
-inline constexpr const char* kWaitingCaption = "待機中";
-
-// What synchronisation needs of the main window: the captions of lblStop and
-// lblState, and the server combo box cboServer.
+// What synchronisation needs of the main window: lblState and lblStop show the
+// labels, cboServer shows the server list and holds the entry typed into it.
 class SyncView {
  public:
   virtual ~SyncView() = default;
-  virtual std::string StopCaption() const = 0;
-  virtual void SetStopCaption(std::string_view caption) = 0;
-  virtual void SetStateCaption(std::string_view caption) = 0;
-  virtual void SetStateColor(BgrColor color) = 0;
-
+  virtual void ShowStatus(const StatusLabels& labels) = 0;
+  // The edit text of cboServer.
   virtual std::string ServerEditText() const = 0;
-  virtual void SetServerEditText(std::string_view text) = 0;
-  virtual int ServerItemCount() const = 0;
-  virtual std::string ServerItem(int index) const = 0;
-  virtual void RemoveServerItem(int index) = 0;
-  virtual void InsertServerItem(int index, std::string_view text) = 0;
-  virtual void SelectServerItem(int index) = 0;
+  // cboServer's list becomes `servers`, first to last, and item `selected`
+  // is chosen: its text then stands in the edit field (empty for no item).
+  virtual void ShowServers(const std::vector<std::string>& servers, int selected) = 0;
 };
 
 }  // namespace tokeiro

@@ -36,9 +36,7 @@ void ResidentMode::SetResidentChecked(bool checked) {
     GuardStep([&] { step_.ArmCountdown(deps_.state.formReady); });
   } else {
     GuardStep([&] { deps_.settings.resident = kNo; });
-    GuardStep([&] { deps_.view.SetStateCaption(kStoppedCaption); });
-    GuardStep([&] { deps_.view.SetStopCaption(kConnectCaption); });
-    GuardStep([&] { deps_.view.SetStateColor(kRed); });
+    deps_.status.ShowStopped();
     if (deps_.state.formReady) {
       GuardStep([&] { deps_.log.WriteLog(kResidentOffNotice, LogKind::kError); });
     }

@@ -18,12 +18,15 @@ void ScheduleStep::ScheduleNext() {
   }
 }
 
+void ScheduleStep::CancelSchedule() {
+  GuardStep([&] { deps_.minuteTimer.Stop(); });
+  GuardStep([&] { deps_.exitTimer.Stop(); });
+}
+
 void ScheduleStep::ArmExit() {
   GuardStep([&] { deps_.log.WriteLog(kExitNotice, LogKind::kNotice); });
   GuardStep([&] { deps_.exitTimer.Arm(kExitTimerMs); });
-  GuardStep([&] { deps_.view.SetStateCaption(kStoppedCaption); });
-  GuardStep([&] { deps_.view.SetStopCaption(kConnectCaption); });
-  GuardStep([&] { deps_.view.SetStateColor(kRed); });
+  deps_.status.ShowStopped();
 }
 
 void ScheduleStep::ArmCountdown(bool writeNotice) {
@@ -38,9 +41,7 @@ void ScheduleStep::ArmCountdown(bool writeNotice) {
   }
   deps_.state.minutesLeft = interval.minutes;
   GuardStep([&] { deps_.minuteTimer.Arm(kMinuteTimerMs); });
-  GuardStep([&] { deps_.view.SetStateCaption(kWaitingCaption); });
-  GuardStep([&] { deps_.view.SetStopCaption(kConnectCaption); });
-  GuardStep([&] { deps_.view.SetStateColor(kGreen); });
+  deps_.status.ShowWaiting();
 }
 
 }  // namespace tokeiro

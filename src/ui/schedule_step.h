@@ -5,7 +5,7 @@
 #include "settings/client_settings.h"
 #include "sync/activity_log.h"
 #include "sync/exchange_end.h"
-#include "sync/sync_view.h"
+#include "sync/sync_status.h"
 #include "ui/resident_state.h"
 
 namespace tokeiro {
@@ -20,7 +20,7 @@ inline constexpr const char* kAdjustNoticeSuffix = "分後に調整します - "
 struct ScheduleDependencies {
   ClientSettings& settings;
   ActivityLog& log;
-  SyncView& view;
+  SyncStatus& status;  // what lblState and lblStop show
   Timer& minuteTimer;  // tmrTimer
   Timer& exitTimer;    // tmrEnd
   ResidentState& state;
@@ -29,12 +29,14 @@ struct ScheduleDependencies {
 
 // Ends every exchange: in resident mode arms the minute countdown, otherwise
 // the five-second exit; sets lblState and lblStop to match. Stops neither
-// timer, since the connect action stopped both before the exchange.
+// timer, since the connect action had both stopped before the exchange.
 class ScheduleStep : public ExchangeEnd {
  public:
   explicit ScheduleStep(ScheduleDependencies deps);
 
   void ScheduleNext() override;
+  // tmrTimer, then tmrEnd.
+  void CancelSchedule() override;
 
   // The resident half: the announcement line (when writeNotice), minutesLeft,
   // tmrTimer armed, "待機中" in green. The resident check box uses it as well.

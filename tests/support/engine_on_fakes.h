@@ -13,6 +13,7 @@
 #include "settings/client_settings.h"
 #include "settings/settings_store.h"
 #include "sync/sync_engine.h"
+#include "sync/sync_status.h"
 
 namespace tokeiro::testing {
 
@@ -20,16 +21,15 @@ namespace tokeiro::testing {
 // it. MakeEngine once the settings and fakes are as the case needs them.
 struct EngineOnFakes {
   void MakeEngine() {
-    engine = std::make_unique<SyncEngine>(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer,
-                                                           replyTimeout, socket, resolver, clock, setter});
+    engine = std::make_unique<SyncEngine>(
+        SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, setter});
   }
 
   ClientSettings settings = DefaultClientSettings();
   FakeSyncView view;
+  SyncStatus status{view};
   RecordingActivityLog log;
   FakeExchangeEnd end;
-  FakeTimer minuteTimer;
-  FakeTimer exitTimer;
   FakeTimer replyTimeout;
   FakeUdpTransport socket;
   FakeHostResolver resolver;

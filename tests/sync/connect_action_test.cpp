@@ -1,5 +1,5 @@
-// The connect action: timers, cancel, the "http://" rule, the most recently
-// used order of the server list, the failure block of the socket reset.
+// The connect action: the schedule, cancel, the "http://" rule, the most
+// recently used order of the server list, the failure block of the socket reset.
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
@@ -9,16 +9,18 @@ namespace {
 
 class ConnectActionTest : public EngineTest {};
 
-TEST_F(ConnectActionTest, StopsBothTimersInEitherMode) {
-  for (const char* caption : {"接続", "切断"}) {
-    minuteTimer.Arm(60000);
-    exitTimer.Arm(5000);
-    view.SetStopCaption(caption);
+TEST_F(ConnectActionTest, CancelsTheScheduleInEitherMode) {
+  for (const bool pending : {false, true}) {
+    SCOPED_TRACE(pending ? "切断" : "接続");
+    if (pending) {
+      status.ShowWorking();
+    } else {
+      status.ShowWaiting();
+    }
+    const int cancelsBefore = end.cancels();
     Connect("ntp.example");
-    EXPECT_FALSE(minuteTimer.IsArmed()) << caption;
-    EXPECT_EQ(minuteTimer.IntervalMs(), 0) << caption;
-    EXPECT_FALSE(exitTimer.IsArmed()) << caption;
-    EXPECT_EQ(exitTimer.IntervalMs(), 0) << caption;
+    EXPECT_EQ(end.cancels(), cancelsBefore + 1);
+    EXPECT_EQ(view.stopCaption(), pending ? "接続" : "切断");
   }
 }
 
@@ -34,15 +36,14 @@ TEST_F(ConnectActionTest, CancelClosesTheSocketAndLaterEventsChangeNothing) {
   EXPECT_FALSE(replyTimeout.IsArmed());
   EXPECT_EQ(LineTexts(), std::vector<std::string>{">>接続開始>>"});
 
-  view.SetStateColor(kBlue);
+  status.ShowStateColor(kBlue);
   DeliverBytes(reply);
   EXPECT_EQ(view.stateColor(), kRed);  // the only trace of the late reply
   EXPECT_FALSE(replyTimeout.Fire());
   EXPECT_EQ(LineTexts(), std::vector<std::string>{">>接続開始>>"});
   EXPECT_TRUE(setter.calls().empty());
-  EXPECT_EQ(end.count(), 0);
-  EXPECT_FALSE(minuteTimer.IsArmed());
-  EXPECT_FALSE(exitTimer.IsArmed());
+  EXPECT_EQ(end.count(), 0);  // neither the countdown nor the exit follows
+  EXPECT_EQ(end.cancels(), 2);
 }
 
 TEST_F(ConnectActionTest, HttpPrefixIsRemovedOnlyInLowerCase) {
@@ -51,8 +52,8 @@ TEST_F(ConnectActionTest, HttpPrefixIsRemovedOnlyInLowerCase) {
       {"HTTP://ntp.example/", "HTTP://ntp.example/"},
   };
   for (const auto& [typed, kept] : cases) {
-    view.SetItems({"192.0.2.9"});
-    view.SetStopCaption("接続");
+    settings.serverList = {"192.0.2.9"};
+    status.ShowStopped();
     Connect(typed);
     EXPECT_EQ(view.editText(), kept) << typed;
     EXPECT_EQ(view.items(), (std::vector<std::string>{kept, "192.0.2.9"})) << typed;
@@ -80,8 +81,8 @@ TEST_F(ConnectActionTest, MostRecentlyUsedOrder) {
       {"empty text", {"a"}, "", {"", "a"}},
   };
   for (const Case& c : cases) {
-    view.SetItems(c.before);
-    view.SetStopCaption("接続");
+    settings.serverList = c.before;
+    status.ShowStopped();
     Connect(c.entry);
     EXPECT_EQ(view.items(), c.after) << c.name;
     EXPECT_EQ(settings.serverList, c.after) << c.name;
@@ -90,7 +91,7 @@ TEST_F(ConnectActionTest, MostRecentlyUsedOrder) {
 }
 
 TEST_F(ConnectActionTest, EmptyEditTextIsInsertedThenTheRequestFails) {
-  view.SetItems({"ntp.example"});
+  settings.serverList = {"ntp.example"};
   Connect("");
   EXPECT_EQ(settings.serverList, (std::vector<std::string>{"", "ntp.example"}));
   EXPECT_EQ(log.lines().back().text, "接続ｴﾗｰ[ｱﾄﾞﾚｽ？]が発生しました！\r\n ┏ \r\n ┗ 123番ﾎﾟｰﾄ");
@@ -99,10 +100,20 @@ TEST_F(ConnectActionTest, EmptyEditTextIsInsertedThenTheRequestFails) {
   EXPECT_TRUE(socket.sent().empty());
 }
 
+TEST_F(ConnectActionTest, AServerBoxThatFailsToShowTheListStopsNeitherTheListNorTheRequest) {
+  settings.serverList = {"a", "ntp.example"};
+  view.FailShowServers(true);
+  Connect("ntp.example");
+  EXPECT_EQ(settings.serverList, (std::vector<std::string>{"ntp.example", "a"}));
+  ASSERT_EQ(socket.sent().size(), 1u);
+  EXPECT_EQ(socket.opens().back().server, kServerIp);
+  EXPECT_EQ(view.stopCaption(), "切断");
+}
+
 TEST_F(ConnectActionTest, RequestPortStartsFromServerPortEveryTime) {
   Connect("ntp.example:1234");
   EXPECT_EQ(engine->requestPort(), "1234");
-  view.SetStopCaption("接続");
+  status.ShowStopped();
   Connect("ntp.example");
   EXPECT_EQ(engine->requestPort(), "123");
   EXPECT_EQ(socket.opens().back().port, 123);
@@ -110,7 +121,7 @@ TEST_F(ConnectActionTest, RequestPortStartsFromServerPortEveryTime) {
 
 TEST_F(ConnectActionTest, FailingSocketResetLogsCommunicationError) {
   Connect("ntp.example");
-  view.SetStopCaption("接続");  // as the resident check box leaves it
+  status.ShowWaiting();  // as the resident check box leaves it
   socket.ThrowOnClose(true);
   const std::size_t opensBefore = socket.opens().size();
   engine->ConnectAction();

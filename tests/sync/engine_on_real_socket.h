@@ -7,7 +7,6 @@
 
 #include "fake_exchange_end.h"
 #include "fake_sync_view.h"
-#include "fake_timer.h"
 #include "platform/host_resolver.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_udp_transport.h"
@@ -19,6 +18,7 @@
 #include "settings/client_settings.h"
 #include "settings/settings_store.h"
 #include "sync/sync_engine.h"
+#include "sync/sync_status.h"
 #include "watched_transport.h"
 
 namespace tokeiro::testing {
@@ -56,12 +56,11 @@ class WatchingClockSetter : public ClockSetter {
 };
 
 // The engine on its real socket, timer, resolver and the system clock, with
-// only the view, the log, the minute and exit timers and the setter faked;
+// only the view, the log, the schedule step and the setter faked;
 // pointed at 127.0.0.1:port with the first-run settings.
 struct EngineOnRealSocket {
   explicit EngineOnRealSocket(std::uint16_t port) : entry("127.0.0.1:" + std::to_string(port)) {
     settings.serverList = {entry};
-    view.SetItems({entry});
     view.SetServerEditText(entry);
   }
 
@@ -82,10 +81,9 @@ struct EngineOnRealSocket {
   std::string entry;
   ClientSettings settings = DefaultClientSettings();
   FakeSyncView view;
+  SyncStatus status{view};
   RecordingActivityLog log;
   FakeExchangeEnd end;
-  FakeTimer minuteTimer;
-  FakeTimer exitTimer;
   QtTimer replyTimeout{QtTimer::Shots::kSingle};
   QtUdpTransport udp;
   WatchedTransport socket{udp};
@@ -93,8 +91,8 @@ struct EngineOnRealSocket {
   WatchedUtcClock clock;
   RecordingClockSetter recorder;
   WatchingClockSetter setter{recorder, clock};
-  std::unique_ptr<SyncEngine> engine = std::make_unique<SyncEngine>(SyncDependencies{
-      settings, view, log, end, minuteTimer, exitTimer, replyTimeout, socket, *resolver, clock, setter});
+  std::unique_ptr<SyncEngine> engine = std::make_unique<SyncEngine>(
+      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, *resolver, clock, setter});
 };
 
 }  // namespace tokeiro::testing

@@ -1,4 +1,4 @@
-// The pure pieces of the engine: server entries, numbers read from settings,
+// The pure pieces of the engine: server entries and their order, numbers read from settings,
 // log texts, reply refusals and the styled correction entry.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "sync/reply_validation.h"
 #include "sync/reply_wait.h"
 #include "sync/server_entry.h"
+#include "sync/server_history.h"
 #include "sync/time_request.h"
 
 namespace tokeiro {
@@ -79,6 +80,39 @@ TEST(ServerEntryTest, PortIsAWholeNumberFrom1To65535) {
       {"b:c", std::nullopt},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(PortNumber(text), expected) << '"' << text << '"';
+}
+
+TEST(ServerHistoryTest, TheEntryGoesFirstAndOnlyItsFirstEqualItemGoes) {
+  using List = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    List before;
+    const char* entry;
+    List after;
+  };
+  const Case cases[] = {
+      {"already first", {"a", "b", "c"}, "a", {"a", "b", "c"}},
+      {"moved up", {"a", "b", "c"}, "c", {"c", "a", "b"}},
+      {"new", {"a", "b"}, "n", {"n", "a", "b"}},
+      {"letter case differs", {"A", "b"}, "a", {"a", "A", "b"}},
+      {"blanks differ", {"a ", "b"}, "a", {"a", "a ", "b"}},
+      {"two equal", {"x", "a", "y", "a"}, "a", {"a", "x", "y", "a"}},
+      {"empty list", {}, "a", {"a"}},
+      {"empty entry", {"a", ""}, "", {"", "a"}},
+  };
+  for (const Case& c : cases) {
+    const List before = c.before;
+    EXPECT_EQ(MostRecentlyUsed(before, c.entry), c.after) << c.name;
+    EXPECT_EQ(before, c.before) << c.name << ": the list given stays";
+  }
+}
+
+TEST(ServerHistoryTest, TheListHasNoLimit) {
+  std::vector<std::string> servers;
+  for (int i = 0; i < 1000; ++i) servers = MostRecentlyUsed(servers, std::to_string(i));
+  ASSERT_EQ(servers.size(), 1000u);
+  EXPECT_EQ(servers.front(), "999");
+  EXPECT_EQ(servers.back(), "0");
 }
 
 TEST(TimeRequestTest, StratumIsRoundedHalfToEvenWithin0To255) {

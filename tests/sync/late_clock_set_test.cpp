@@ -47,7 +47,7 @@ class LateClockSetTest : public EngineTest {
   // lblStop shows "接続" again once the resident check box or the schedule step
   // has run; a click or the countdown then starts the next exchange.
   void ConnectAgain() {
-    view.SetStopCaption("接続");
+    status.ShowWaiting();
     Connect("ntp.example");
   }
 
@@ -96,7 +96,7 @@ TEST_P(LateAnswerTest, GetsLinesOfItsOwnAndChangesNothingElse) {
   ASSERT_TRUE(setter.HasPending());
   const std::size_t linesBefore = log.lines().size();
   const std::string stateBefore = view.stateCaption();
-  const int colorSetsBefore = view.stateColorSets();
+  const int showsBefore = view.statusShows();
 
   if (!c.accepted) setter.RefuseWith(kAuthorisationRefused);
   ASSERT_TRUE(setter.Answer());
@@ -104,7 +104,7 @@ TEST_P(LateAnswerTest, GetsLinesOfItsOwnAndChangesNothingElse) {
   EXPECT_EQ(log.pieces().size(), piecesBefore) << "the left exchange's entry is never written";
   EXPECT_EQ(end.count(), 0) << "a left exchange schedules nothing";
   EXPECT_EQ(view.stateCaption(), stateBefore);
-  EXPECT_EQ(view.stateColorSets(), colorSetsBefore);
+  EXPECT_EQ(view.statusShows(), showsBefore);
   EXPECT_EQ(setter.calls().size(), 1u);
 }
 
@@ -185,9 +185,9 @@ class CompletionKeepingSetter : public ClockSetter {
 TEST_F(LateClockSetTest, ClosingTheWindowAfterLeavingDropsTheAnswer) {
   CompletionKeepingSetter keeping;
   engine.reset();  // the old one would take the socket's handler with it
-  engine = std::make_unique<SyncEngine>(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer,
-                                                         replyTimeout, socket, resolver, clock, keeping});
-  view.SetStopCaption("接続");
+  engine = std::make_unique<SyncEngine>(
+      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, keeping});
+  status.ShowStopped();
   Connect("ntp.example");
   DeliverReply();
   ASSERT_TRUE(keeping.held);

@@ -87,7 +87,7 @@ TEST_F(ReplyEvaluationTest, UserOffsetAndItsSwitch) {
   for (const Case& c : cases) {
     settings.offsetEnabled = c.enabled;
     settings.offsetSec = c.offsetSec;
-    view.SetStopCaption("接続");
+    status.ShowStopped();
     const std::size_t start = log.TextLines().size();
     Connect("ntp.example");
     const SYSTEMTIME arrival = DeliverReply({.offsetSec = 1.25});
@@ -125,7 +125,7 @@ TEST_F(ReplyEvaluationTest, ToleranceDecidesTheClockSet) {
   };
   for (const Case& c : cases) {
     settings.toleranceMs = c.tolerance;
-    view.SetStopCaption("接続");
+    status.ShowStopped();
     const std::size_t setsBefore = setter.calls().size();
     const int endsBefore = end.count();
     Connect("ntp.example");
@@ -153,7 +153,7 @@ TEST_F(ReplyEvaluationTest, ResponseVerdictAtAllowedResponse) {
   };
   for (const Case& c : cases) {
     settings.allowedResponse = c.allowed;
-    view.SetStopCaption("接続");
+    status.ShowStopped();
     const std::size_t setsBefore = setter.calls().size();
     const int endsBefore = end.count();
     Connect("ntp.example");
@@ -175,11 +175,11 @@ TEST_F(ReplyEvaluationTest, DatagramSizes) {
     bool evaluated;
   };
   for (const Case c : {Case{47, false}, Case{48, true}, Case{68, true}}) {
-    view.SetStopCaption("接続");
+    status.ShowStopped();
     const std::size_t linesBefore = log.lines().size();
     const int endsBefore = end.count();
     Connect("ntp.example");
-    view.SetStateColor(kBlue);
+    status.ShowStateColor(kBlue);
     DeliverReply({.size = c.size});
     EXPECT_FALSE(socket.IsOpen()) << c.size;
     EXPECT_EQ(view.stateColor(), kRed) << c.size;
@@ -213,7 +213,7 @@ TEST_F(ReplyEvaluationTest, PortErrorFromTheKernelOrAOneByteDatagram) {
   const Arrival arrivals[] = {FakeUdpTransport::PortUnreachable(),
                               FakeUdpTransport::Datagram({0x24}, kServerIp, kServerPort)};
   for (const Arrival& arrival : arrivals) {
-    view.SetStopCaption("接続");
+    status.ShowStopped();
     const int endsBefore = end.count();
     Connect("192.0.2.1:1234");
     socket.Deliver(arrival);
@@ -233,7 +233,7 @@ TEST_F(ReplyEvaluationTest, HeaderLineOfByte0) {
       {0x1C, "LI=0 Ver=3 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20"},
   };
   for (const auto& [flags, header] : cases) {
-    view.SetStopCaption("接続");
+    status.ShowStopped();
     const std::size_t linesBefore = log.lines().size();
     Connect("ntp.example");
     DeliverReply({.flags = flags});
@@ -241,7 +241,7 @@ TEST_F(ReplyEvaluationTest, HeaderLineOfByte0) {
     EXPECT_EQ(log.lines()[linesBefore + 2].text, header);
     EXPECT_EQ(log.lines()[linesBefore + 2].kind, LogKind::kHeader);
   }
-  view.SetStopCaption("接続");
+  status.ShowStopped();
   Connect("ntp.example");
   DeliverReply({.precision = 0});
   EXPECT_EQ(log.lines()[log.lines().size() - 2].text, "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-256");
@@ -318,7 +318,7 @@ TEST_F(ReplyEvaluationTest, RefusedRepliesLeaveTheClockAlone) {
        FakeUtcClock::Make(1900, 1, 1, 0, 0, 5, 0)},
   };
   for (const Case& c : cases) {
-    view.SetStopCaption("接続");
+    status.ShowStopped();
     clock.Set(c.local);
     const std::size_t linesBefore = log.lines().size();
     const int endsBefore = end.count();
@@ -349,7 +349,7 @@ TEST_F(ReplyEvaluationTest, PlausibleRepliesStillSetTheClock) {
       {"version 4", {.flags = 0x24}}, {"leap second ahead", {.flags = 0x64}}, {"68 bytes", {.size = 68}},
   };
   for (const Case& c : cases) {
-    view.SetStopCaption("接続");
+    status.ShowStopped();
     const std::size_t setsBefore = setter.calls().size();
     Connect("ntp.example");
     DeliverReply(c.answer);
@@ -374,7 +374,7 @@ TEST_F(ReplyEvaluationTest, RawTimeOf1900FromA2026ClockIsTheNextEra) {
 
 TEST_F(ReplyEvaluationTest, TimeoutEndsTheExchangeOnce) {
   settings.allowedResponse = "7000";
-  view.SetStopCaption("接続");
+  status.ShowStopped();
   Connect("ntp.example");
   EXPECT_EQ(replyTimeout.IntervalMs(), 7000);
   const std::vector<std::uint8_t> reply = ReplyBytes({});
@@ -427,9 +427,9 @@ class LogWatchingSetter : public RecordingClockSetter {
 
 TEST_F(ReplyEvaluationTest, ClockIsAskedBeforeAnyLineOfTheReplyIsDrawn) {
   LogWatchingSetter watching(log);
-  SyncEngine watched(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer, replyTimeout, socket,
-                                      resolver, clock, watching});
-  view.SetStopCaption("接続");
+  SyncEngine watched(
+      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, watching});
+  status.ShowStopped();
   view.SetServerEditText("ntp.example");
   watched.ConnectAction();
   const std::size_t linesAtSend = log.lines().size();
@@ -467,9 +467,9 @@ class LateAnsweringSetter : public ClockSetter {
 TEST_F(ReplyEvaluationTest, AnswerAfterShutdownOrDestructionIsIgnored) {
   {
     LateAnsweringSetter late;
-    auto owned = std::make_unique<SyncEngine>(SyncDependencies{
-        settings, view, log, end, minuteTimer, exitTimer, replyTimeout, socket, resolver, clock, late});
-    view.SetStopCaption("接続");
+    auto owned = std::make_unique<SyncEngine>(
+        SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, late});
+    status.ShowStopped();
     view.SetServerEditText("ntp.example");
     owned->ConnectAction();
     DeliverReply();
@@ -482,9 +482,9 @@ TEST_F(ReplyEvaluationTest, AnswerAfterShutdownOrDestructionIsIgnored) {
     EXPECT_EQ(end.count(), 0);
   }
   LateAnsweringSetter late;
-  auto owned = std::make_unique<SyncEngine>(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer,
-                                                             replyTimeout, socket, resolver, clock, late});
-  view.SetStopCaption("接続");
+  auto owned = std::make_unique<SyncEngine>(
+      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, late});
+  status.ShowStopped();
   owned->ConnectAction();
   DeliverReply();
   const std::string textBefore = log.text();

@@ -32,6 +32,7 @@
 #include "sync/exchange_messages.h"
 #include "sync/ntp_packet.h"
 #include "sync/sync_engine.h"
+#include "sync/sync_status.h"
 #include "watched_transport.h"
 
 namespace tokeiro {
@@ -67,14 +68,11 @@ std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<st
 class EngineRig {
  public:
   explicit EngineRig(Timer* replyTimeout = nullptr, UtcClock* clock = nullptr)
-      : engine_(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer,
+      : engine_(SyncDependencies{settings, view, status, log, end,
                                  replyTimeout != nullptr ? *replyTimeout : fakeWait, watched, resolver,
                                  clock != nullptr ? *clock : fakeClock, setter}) {
     // As the schedule step leaves the labels after an exchange.
-    end.OnSchedule([this] {
-      view.SetStateCaption(kWaitingCaption);
-      view.SetStopCaption(kConnectCaption);
-    });
+    end.OnSchedule([this] { status.ShowWaiting(); });
   }
 
   // The connect label clicked with `entry` in the server box.
@@ -108,10 +106,9 @@ class EngineRig {
     return s;
   }();
   testing::FakeSyncView view;
+  SyncStatus status{view};
   testing::RecordingActivityLog log;
   testing::FakeExchangeEnd end;
-  testing::FakeTimer minuteTimer;
-  testing::FakeTimer exitTimer;
   testing::FakeTimer fakeWait;
   QtUdpTransport socket;
   testing::WatchedTransport watched{socket};

@@ -8,6 +8,9 @@
 
 #include "engine_fixture.h"
 #include "sync/exchange_messages.h"
+#include "sync/exchange_state.h"
+#include "sync/reply_wait.h"
+#include "sync/time_request.h"
 
 namespace tokeiro::testing {
 namespace {
@@ -79,8 +82,8 @@ class ClockWatchingResolver : public HostResolver {
 
 TEST_F(TimeRequestTest, ClockIsReadOnceAfterTheNameIsResolved) {
   ClockWatchingResolver watching(resolver, clock);
-  SyncEngine watched(SyncDependencies{settings, view, log, end, minuteTimer, exitTimer, replyTimeout, socket,
-                                      watching, clock, setter});
+  SyncEngine watched(
+      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, watching, clock, setter});
   clock.SetStepPerReadMs(250);  // every reading is a different instant
   view.SetServerEditText("ntp.example");
   watched.ConnectAction();
@@ -93,7 +96,7 @@ TEST_F(TimeRequestTest, ClockIsReadOnceAfterTheNameIsResolved) {
 TEST_F(TimeRequestTest, SecondRequestClosesTheFirstAndOnlyItsReplyCounts) {
   Connect("ntp.example");
   const std::vector<std::uint8_t> firstReply = ReplyBytes({});
-  view.SetStopCaption("接続");  // as the resident check box leaves it
+  status.ShowWaiting();  // as the resident check box leaves it
   clock.AdvanceMs(1000);
   const int closesBefore = socket.closes();
   Connect("ntp.example");
@@ -132,10 +135,7 @@ TEST_P(TimeRequestFailureTest, LogsTheAddressErrorAndSchedulesOnce) {
   const int endsBefore = end.count();
   const std::size_t sendsBefore = socket.sent().size();
   // The schedule step leaves resident mode's caption; the failure steps replace it.
-  end.OnSchedule([this] {
-    view.SetStateCaption("待機中");
-    view.SetStateColor(kGreen);
-  });
+  end.OnSchedule([this] { status.ShowWaiting(); });
   if (c.arrange) c.arrange(*this);
 
   Connect(c.entry);
@@ -164,12 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ServerPortLetters", "ntp.example",
                                   [](EngineTest& t) { t.settings.serverPort = "ntp"; }, "nosuch.example",
                                   321},
-                      FailureCase{"EmptyList", "ntp.example",
-                                  [](EngineTest& t) {
-                                    t.view.SetItems({});
-                                    t.view.FailInserts(true);
-                                  },
-                                  "nosuch.example", 321},
                       FailureCase{"Unresolvable", "unknown.example", nullptr, "unknown.example", 123},
                       FailureCase{"EmptyHost", "", nullptr, "", 123},
                       FailureCase{"NulInHost", kHostWithNul, nullptr, kHostWithNul, 123},
@@ -182,6 +176,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"StratumTooLarge", "ntp.example",
                                   [](EngineTest& t) { t.settings.stratum = "256"; }, "ntp.example", 123}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The connect action always puts its entry first; only a list emptied
+// otherwise reaches the request without a server.
+TEST_F(TimeRequestTest, AnEmptyServerListFailsAndShowsThePreviousDestination) {
+  Connect("nosuch.example:321");
+  ASSERT_EQ(log.lines().back().text, AddressErrorText("nosuch.example", 321));
+  ExchangeState state;
+  state.remoteHost = "nosuch.example";
+  state.remotePort = 321;
+  SyncDependencies deps{settings, view, status, log, end, replyTimeout, socket, resolver, clock, setter};
+  ReplyWait wait(deps, state);
+  TimeRequest request(deps, state, wait);
+  settings.serverList.clear();
+  const int endsBefore = end.count();
+  const std::size_t sendsBefore = socket.sent().size();
+
+  EXPECT_EQ(request.SendTimeRequest(), kRequestFailed);
+
+  EXPECT_EQ(log.lines()[log.lines().size() - 2].text, ">>接続開始>>");
+  EXPECT_EQ(log.lines().back().text, AddressErrorText("nosuch.example", 321));
+  EXPECT_EQ(end.count(), endsBefore + 1);
+  EXPECT_EQ(socket.sent().size(), sendsBefore);
+  EXPECT_FALSE(replyTimeout.IsArmed());
+}
 
 TEST_F(TimeRequestTest, FirstFailureBeforeAnyDestinationShowsNone) {
   Connect("ntp.example:");

@@ -222,6 +222,26 @@ TEST_F(MainWindowTest, AFailedExchangeWithoutResidentModeClosesTheWindowFiveSeco
   EXPECT_EQ(ReadIniValue("Client", "常駐", "", SettingsFile()), "しない");
 }
 
+TEST_F(MainWindowTest, AClickDuringTheExitWaitOrTheCountdownStopsItAndConnects) {
+  for (const char* resident : {"しない", "する"}) {
+    SCOPED_TRACE(resident);
+    Seed("常駐", resident);
+    SeedServers("127.0.0.1:");  // no port: the first request fails and schedules
+    Start();
+    Child<LabelButton>("lblStop")->Clicked();
+    FakeTimer& armed = std::string(resident) == "する" ? minuteTimer_ : exitTimer_;
+    ASSERT_TRUE(armed.IsArmed());
+    Child<QComboBox>("cboServer")->setEditText(QStringLiteral("127.0.0.1:123"));
+    const std::size_t sentBefore = socket_.sent().size();
+    Child<LabelButton>("lblStop")->Clicked();
+    EXPECT_FALSE(minuteTimer_.IsArmed());
+    EXPECT_FALSE(exitTimer_.IsArmed());
+    EXPECT_EQ(Child<QLabel>("lblStop")->text(), QStringLiteral("切断"));
+    EXPECT_EQ(socket_.sent().size(), sentBefore + 1);
+    window_.reset();
+  }
+}
+
 TEST_F(MainWindowTest, TheSettingsCommandCancelsAPendingExitAndShowsTheDialog) {
   Seed("常駐", "しない");
   SeedServers("127.0.0.1:");

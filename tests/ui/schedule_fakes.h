@@ -9,6 +9,7 @@
 #include "platform/due_time.h"
 #include "recording_activity_log.h"
 #include "settings/client_settings.h"
+#include "sync/sync_status.h"
 #include "ui/resident_state.h"
 #include "ui/schedule_step.h"
 
@@ -32,15 +33,14 @@ struct ScheduleRig {
     settings.adjustInterval = "10";
     settings.offsetEnabled = kNo;
     state.formReady = true;
-    view.SetStopCaption(kDisconnectCaption);
-    view.SetStateCaption(kWorkingCaption);
-    view.SetStateColor(kBlue);
+    status.ShowWorking();
   }
-  ScheduleDependencies deps() { return {settings, log, view, minuteTimer, exitTimer, state, dueTime}; }
+  ScheduleDependencies deps() { return {settings, log, status, minuteTimer, exitTimer, state, dueTime}; }
 
   ClientSettings settings;
   testing::RecordingActivityLog log;
   testing::FakeSyncView view;
+  SyncStatus status{view};
   testing::FakeTimer minuteTimer;  // tmrTimer
   testing::FakeTimer exitTimer;    // tmrEnd
   ResidentState state;

@@ -22,7 +22,7 @@ class ScheduleStepTest : public ::testing::Test {
 TEST_F(ScheduleStepTest, JapaneseDueTimeInTheAnnouncement) {
   QtDueTimeSource dueTime(QLocale("ja_JP"), [] { return QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0)); });
   ScheduleStep japaneseStep(
-      {rig.settings, rig.log, rig.view, rig.minuteTimer, rig.exitTimer, rig.state, dueTime});
+      {rig.settings, rig.log, rig.status, rig.minuteTimer, rig.exitTimer, rig.state, dueTime});
   japaneseStep.ScheduleNext();
   ASSERT_EQ(rig.log.lines().size(), 1u);
   EXPECT_EQ(rig.log.lines()[0].text, "10分後に調整します - 2026/12/20 12:10:00");

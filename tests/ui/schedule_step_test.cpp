@@ -50,6 +50,18 @@ TEST_F(ScheduleStepTest, ResidentArmsTheCountdownAndShowsWaiting) {
   EXPECT_EQ(rig.view.stateColor(), 0x00FF00u);
 }
 
+TEST_F(ScheduleStepTest, CancellingStopsTheCountdownAndTheExitAndLeavesTheLabels) {
+  rig.minuteTimer.Arm(60000);
+  rig.exitTimer.Arm(5000);
+  step.CancelSchedule();
+  EXPECT_FALSE(rig.minuteTimer.IsArmed());
+  EXPECT_EQ(rig.minuteTimer.IntervalMs(), 0);
+  EXPECT_FALSE(rig.exitTimer.IsArmed());
+  EXPECT_EQ(rig.exitTimer.IntervalMs(), 0);
+  EXPECT_EQ(rig.status.labels(), (StatusLabels{"動作中", kBlue, "切断"}));
+  EXPECT_TRUE(rig.log.lines().empty());
+}
+
 TEST_F(ScheduleStepTest, EveryWordButShinaiIsResident) {
   for (const char* word : {"yes", "", "しない ", "する"}) {
     rig.settings.resident = word;
@@ -90,7 +102,7 @@ class FailingLog : public testing::RecordingActivityLog {
 TEST_F(ScheduleStepTest, AFailingLogWriteSkipsOnlyThatStep) {
   FailingLog log;
   ScheduleStep failingStep(
-      {rig.settings, log, rig.view, rig.minuteTimer, rig.exitTimer, rig.state, rig.dueTime});
+      {rig.settings, log, rig.status, rig.minuteTimer, rig.exitTimer, rig.state, rig.dueTime});
   rig.settings.resident = kNo;
   EXPECT_NO_THROW(failingStep.ScheduleNext());
   EXPECT_TRUE(rig.exitTimer.IsArmed());

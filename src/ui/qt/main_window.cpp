@@ -43,7 +43,6 @@ constexpr int kStopButton = 0;
 constexpr int kSetButton = 1;
 constexpr int kEndButton = 2;
 
-
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 std::string U(const QString& text) { return text.toStdString(); }
 
@@ -66,12 +65,12 @@ frmMain::frmMain(ClientSettings& settings, MainWindowServices services)
   BuildControls();
   BuildMenus();
 
-  ScheduleDependencies scheduleDeps{
-      settings_, *logModel_, *this, services_.minuteTimer, services_.exitTimer, state_, services_.dueTime};
+  ScheduleDependencies scheduleDeps{settings_,           *logModel_, status_,          services_.minuteTimer,
+                                    services_.exitTimer, state_,     services_.dueTime};
   schedule_ = std::make_unique<ScheduleStep>(scheduleDeps);
-  engine_ = std::make_unique<SyncEngine>(SyncDependencies{
-      settings_, *this, *logModel_, *schedule_, services_.minuteTimer, services_.exitTimer,
-      services_.replyTimeout, services_.socket, services_.resolver, services_.clock, services_.setter});
+  engine_ = std::make_unique<SyncEngine>(
+      SyncDependencies{settings_, *this, status_, *logModel_, *schedule_, services_.replyTimeout,
+                       services_.socket, services_.resolver, services_.clock, services_.setter});
   resident_ = std::make_unique<ResidentMode>(
       scheduleDeps, *schedule_,
       ResidentActions{[this] { ConnectAction(); }, [this] { close(); }, [this] { txtLog->setFocus(); }});
@@ -281,10 +280,7 @@ void frmMain::Load() {
   GuardStep([&] {
     if (settings_.offsetEnabled == kYes) chkOffset->setChecked(true);
   });
-  GuardStep([&] {
-    for (const std::string& entry : settings_.serverList) cboServer->addItem(Q(entry));
-    cboServer->setCurrentIndex(0);
-  });
+  GuardStep([&] { ShowServers(settings_.serverList, 0); });
   GuardStep([&] { engine_->ResetSocket(); });
   GuardStep([&] {
     if (settings_.firstRun) OpenSettingsDialog();
@@ -428,27 +424,23 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-std::string frmMain::StopCaption() const { return U(lblStop->text()); }
-void frmMain::SetStopCaption(std::string_view caption) { lblStop->setText(Q(caption)); }
-void frmMain::SetStateCaption(std::string_view caption) {
-  lblState->setText(Q(caption));
+void frmMain::ShowStatus(const StatusLabels& labels) {
+  lblState->setText(Q(labels.stateCaption));
   lblState->adjustSize();
+  PaintTextColor(lblState, labels.stateColor);
+  lblStop->setText(Q(labels.stopCaption));
 }
-void frmMain::SetStateColor(BgrColor color) { PaintTextColor(lblState, color); }
+
 std::string frmMain::ServerEditText() const { return U(cboServer->currentText()); }
-void frmMain::SetServerEditText(std::string_view text) { cboServer->setEditText(Q(text)); }
-int frmMain::ServerItemCount() const { return cboServer->count(); }
-std::string frmMain::ServerItem(int index) const { return U(cboServer->itemText(index)); }
-void frmMain::RemoveServerItem(int index) { cboServer->removeItem(index); }
-void frmMain::InsertServerItem(int index, std::string_view text) { cboServer->insertItem(index, Q(text)); }
-void frmMain::SelectServerItem(int index) { cboServer->setCurrentIndex(index); }
+
+void frmMain::ShowServers(const std::vector<std::string>& servers, int selected) {
+  cboServer->clear();
+  for (const std::string& entry : servers) cboServer->addItem(Q(entry));
+  cboServer->setCurrentIndex(selected);
+}
 
 void frmMain::SetChkAlways(bool checked) { chkAlways->setChecked(checked); }
 
-void frmMain::ReplaceCboServerItems(const std::vector<std::string>& entries) {
-  cboServer->clear();
-  for (const std::string& entry : entries) cboServer->addItem(Q(entry));
-  cboServer->setCurrentIndex(0);
-}
+void frmMain::ReplaceCboServerItems(const std::vector<std::string>& entries) { ShowServers(entries, 0); }
 
 }  // namespace tokeiro

@@ -11,6 +11,7 @@
 #include "settings/main_window_link.h"
 #include "settings/qt/frm_set.h"
 #include "sync/sync_engine.h"
+#include "sync/sync_status.h"
 #include "sync/sync_view.h"
 #include "ui/main_label_button_colors.h"
 #include "ui/resident_mode.h"
@@ -68,17 +69,9 @@ class frmMain : public QMainWindow, public SyncView, public MainWindowLink {
   void Load();
 
   // SyncView
-  std::string StopCaption() const override;
-  void SetStopCaption(std::string_view caption) override;
-  void SetStateCaption(std::string_view caption) override;
-  void SetStateColor(BgrColor color) override;
+  void ShowStatus(const StatusLabels& labels) override;
   std::string ServerEditText() const override;
-  void SetServerEditText(std::string_view text) override;
-  int ServerItemCount() const override;
-  std::string ServerItem(int index) const override;
-  void RemoveServerItem(int index) override;
-  void InsertServerItem(int index, std::string_view text) override;
-  void SelectServerItem(int index) override;
+  void ShowServers(const std::vector<std::string>& servers, int selected) override;
 
   // MainWindowLink
   void SetChkAlways(bool checked) override;
@@ -117,6 +110,7 @@ class frmMain : public QMainWindow, public SyncView, public MainWindowLink {
   ClientSettings& settings_;
   MainWindowServices services_;
   ResidentState state_;
+  SyncStatus status_{*this};
   std::unique_ptr<ActivityLogModel> logModel_;
   std::unique_ptr<ScheduleStep> schedule_;
   std::unique_ptr<ResidentMode> resident_;
