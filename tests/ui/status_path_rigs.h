@@ -17,11 +17,10 @@
 #include "fake_timer.h"
 #include "fake_udp_transport.h"
 #include "fake_utc_clock.h"
-#include "scratch_directory.h"
 #include "recording_activity_log.h"
 #include "recording_clock_setter.h"
+#include "scratch_directory.h"
 #include "settings/dialog_fakes.h"
-#include "widgets/label_button.h"
 #include "settings/settings_store.h"
 #include "sync/ntp_packet.h"
 #include "sync/sync_engine.h"
@@ -32,6 +31,7 @@
 #include "ui/schedule_fakes.h"
 #include "ui/schedule_step.h"
 #include "ui/window_rig.h"
+#include "widgets/label_button.h"
 
 namespace tokeiro::status_test {
 
