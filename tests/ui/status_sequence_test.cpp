@@ -48,7 +48,7 @@ std::vector<LogLine> Join(std::initializer_list<std::vector<LogLine>> parts) {
 
 using Action = std::function<void(StatusPathRig&)>;
 
-Action Type(std::string entry) {
+Action Type(const std::string& entry) {
   return [entry](StatusPathRig& rig) { rig.TypeServer(entry); };
 }
 const Action kClick = [](StatusPathRig& rig) { rig.ClickStop(); };
