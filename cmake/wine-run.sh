@@ -15,6 +15,9 @@
 #   TOKEIRO_WINE_CLOCK_LOG the file the clock guard appends its records to (else
 #                          standard error)
 #   TOKEIRO_WINE_DISPLAY   an X display to show the program on (else none)
+#   QT_*                   passed on to the program (Wine itself would drop them), but
+#                          for the Linux desktop's own; offscreen, the fonts are the
+#                          IPA fonts unless QT_QPA_FONTDIR names others
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wine-sandbox.sh"
@@ -51,6 +54,36 @@ if [ -n "${TOKEIRO_WINE_DLL_DIRS:-}" ]; then
     WINEPATH="${WINEPATH:+$WINEPATH;}Z:${dir//\//\\}"
   done
   export WINEPATH
+fi
+# Wine hands no QT_* variable of the host to a Windows program (they would be
+# the Linux desktop's), only WINEQT_* ones, renamed QT_*. Those meant for the
+# program (QT_QPA_PLATFORM=offscreen, as the tests set it) go through that way;
+# the desktop's platform theme, style, plugin paths and input method, and a
+# platform that Qt for Windows lacks, stay behind.
+for name in $(compgen -e); do
+  case $name in
+    QT_QPA_PLATFORMTHEME | QT_PLUGIN_PATH | QT_QPA_PLATFORM_PLUGIN_PATH | QT_STYLE_OVERRIDE | QT_IM_MODULE | \
+      QT_ACCESSIBILITY | QT_WAYLAND_* | QT_XCB_*) continue ;;
+    QT_QPA_PLATFORM)
+      case $QT_QPA_PLATFORM in
+        windows* | offscreen* | minimal*) ;;
+        *) continue ;;
+      esac
+      ;;
+    QT_*) ;;
+    *) continue ;;
+  esac
+  wine_name=WINE$name
+  [ -n "${!wine_name+set}" ] || export "$wine_name=${!name}"
+done
+# Qt writes its warnings to standard error only where that is a console;
+# under Wine it is a pipe, and they would go to the debugger.
+[ -n "${WINEQT_FORCE_STDERR_LOGGING+set}" ] || export WINEQT_FORCE_STDERR_LOGGING=1
+# Offscreen, Qt for Windows reads font files from one folder (else none at
+# all): the Japanese fonts the Linux build takes too.
+ipa_fonts=/usr/share/fonts/opentype/ipafont-gothic
+if [ -z "${WINEQT_QPA_FONTDIR+set}" ] && [ -d "$ipa_fonts" ]; then
+  export WINEQT_QPA_FONTDIR="Z:${ipa_fonts//\//\\}"
 fi
 unset DISPLAY WAYLAND_DISPLAY
 if [ -n "${TOKEIRO_WINE_DISPLAY:-}" ]; then
