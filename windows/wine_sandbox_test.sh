@@ -19,8 +19,10 @@ source "$sandbox"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tokeiro-wine-sandbox-test.XXXXXX")
 chmod 755 "$work"
+# The checks run in subshells; the server they may start is ended here.
+server_prefix=$work/prefix
 cleanup() {
-  if [ -n "${server_prefix:-}" ]; then
+  if [ -d "$server_prefix" ]; then
     WINEPREFIX=$server_prefix bash "$repo/cmake/wine-run.sh" wineserver -k >/dev/null 2>&1 || true
   fi
   rm -rf "$work"
@@ -130,7 +132,6 @@ probe_refuses_with_the_capability() {
 # Wine's server, started through the runner, sits in another network
 # namespace than this test, without the capability, with the guard loaded.
 wine_server_state() {
-  server_prefix=$work/prefix
   mkdir -p "$server_prefix"
   WINEPREFIX=$server_prefix bash "$repo/cmake/wine-run.sh" wineserver -p </dev/null >/dev/null 2>&1 || return 1
   local pid="" candidate
