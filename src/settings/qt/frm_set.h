@@ -54,8 +54,6 @@ class FrmSet : public QWidget, private ServerListView {
   void EditServer();
   void DeleteServer();
 
-  const ServerListEditor& editor() const { return editor_; }
-
   // The controls, named as the program calls them; objectNames are the same.
   std::array<QLabel*, 5> Label1{};  // objectNames "Label1(0)" to "Label1(4)"
   QLineEdit* txtNtpPort = nullptr;
