@@ -125,21 +125,21 @@ int InkWidth(const QString& text, const QFont& font) {
   return first < 0 ? 0 : last - first + 1;
 }
 
-class FrmSetTest : public ::testing::Test {
+class frmSetTest : public ::testing::Test {
  protected:
-  FrmSetTest() { App(); }
-  ~FrmSetTest() override {
-    if (FrmSet* open = opener.Current()) open->close();
+  frmSetTest() { App(); }
+  ~frmSetTest() override {
+    if (frmSet* open = opener.Current()) open->close();
     RunDeferredDeletes();
   }
 
-  FrmSet& Open() {
-    FrmSet* dialog = opener.Open();
+  frmSet& Open() {
+    frmSet* dialog = opener.Open();
     EXPECT_NE(dialog, nullptr);
     return *dialog;
   }
   // Apply or cancel closes the dialog; its deletion waits for the event loop.
-  bool ClosedAndDeleted(const QPointer<FrmSet>& dialog) {
+  bool ClosedAndDeleted(const QPointer<frmSet>& dialog) {
     RunDeferredDeletes();
     return dialog.isNull() && opener.Current() == nullptr;
   }
@@ -155,8 +155,8 @@ struct TwipsPlace {
   int left, top, width, height;
 };
 
-TEST_F(FrmSetTest, ControlsStandWhereTheirTwipsSay) {
-  FrmSet& dialog = Open();
+TEST_F(frmSetTest, ControlsStandWhereTheirTwipsSay) {
+  frmSet& dialog = Open();
   const double tpp = TwipsPerPixel(&dialog);
   ASSERT_DOUBLE_EQ(tpp, 15.0);
   EXPECT_EQ(dialog.size(), QSize(546, 359));  // 8190 x 5385 twips
@@ -189,8 +189,8 @@ TEST_F(FrmSetTest, ControlsStandWhereTheirTwipsSay) {
   EXPECT_EQ(dialog.Line1->height(), 358);
 }
 
-TEST_F(FrmSetTest, WindowCaptionFlagsAndHiddenControls) {
-  FrmSet& dialog = Open();
+TEST_F(frmSetTest, WindowCaptionFlagsAndHiddenControls) {
+  frmSet& dialog = Open();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("設定"));
   const Qt::WindowFlags flags = dialog.windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -215,7 +215,7 @@ TEST_F(FrmSetTest, WindowCaptionFlagsAndHiddenControls) {
   EXPECT_DOUBLE_EQ(dialog.Label1[0]->font().pointSizeF(), 12.0);
 }
 
-TEST_F(FrmSetTest, LoadFillsEveryControl) {
+TEST_F(frmSetTest, LoadFillsEveryControl) {
   settings.serverPort = "0123";
   settings.connectAtStartup = kYes;
   settings.adjustInterval = "25";
@@ -224,7 +224,7 @@ TEST_F(FrmSetTest, LoadFillsEveryControl) {
   settings.offsetSec = "-1.5";
   settings.stratum = "0";
   settings.serverList = {"first.example", "second.example"};
-  FrmSet& dialog = Open();
+  frmSet& dialog = Open();
 
   EXPECT_EQ(dialog.txtNtpPort->text(), "0123");
   EXPECT_EQ(dialog.txtNtpPort->selectedText(), "0123");
@@ -242,8 +242,8 @@ TEST_F(FrmSetTest, LoadFillsEveryControl) {
   EXPECT_EQ(dialog.txtServer->text(), "first.example");
 }
 
-TEST_F(FrmSetTest, ResidentBoxEnablesTheIntervalControls) {
-  FrmSet& dialog = Open();
+TEST_F(frmSetTest, ResidentBoxEnablesTheIntervalControls) {
+  frmSet& dialog = Open();
   const QWidget* interval[] = {dialog.txtAutoSet, dialog.udAutoSet, dialog.lblAutoSet};
   for (const QWidget* w : interval) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   dialog.chkAlways->click();
@@ -253,7 +253,7 @@ TEST_F(FrmSetTest, ResidentBoxEnablesTheIntervalControls) {
   dialog.close();
 
   settings.resident = kYes;
-  FrmSet& resident = Open();
+  frmSet& resident = Open();
   EXPECT_TRUE(resident.chkAlways->isChecked());
   for (const QWidget* w :
        {static_cast<QWidget*>(resident.txtAutoSet), static_cast<QWidget*>(resident.udAutoSet),
@@ -264,8 +264,8 @@ TEST_F(FrmSetTest, ResidentBoxEnablesTheIntervalControls) {
 
 // Every value of up to five digits, and a negative offset, shows whole: its
 // advance fits the box's text area and all of its ink is drawn there.
-TEST_F(FrmSetTest, FiveDigitsShowWholeInEveryNumberBox) {
-  FrmSet& dialog = Open();
+TEST_F(frmSetTest, FiveDigitsShowWholeInEveryNumberBox) {
+  frmSet& dialog = Open();
   dialog.chkAlways->click();  // enables the interval box
   struct Case {
     QLineEdit* box;
@@ -299,9 +299,9 @@ TEST_F(FrmSetTest, FiveDigitsShowWholeInEveryNumberBox) {
   }
 }
 
-TEST_F(FrmSetTest, ApplyPushesResidentStateAndListThenCloses) {
-  FrmSet& dialog = Open();
-  QPointer<FrmSet> watch(&dialog);
+TEST_F(frmSetTest, ApplyPushesResidentStateAndListThenCloses) {
+  frmSet& dialog = Open();
+  QPointer<frmSet> watch(&dialog);
   dialog.chkAlways->click();
   dialog.txtAutoSet->setText("5");
   dialog.txtNtpPort->setText("");
@@ -322,16 +322,16 @@ TEST_F(FrmSetTest, ApplyPushesResidentStateAndListThenCloses) {
   EXPECT_TRUE(ClosedAndDeleted(watch));
 }
 
-TEST_F(FrmSetTest, IntervalIsRoundedOnlyOnceTheFocusLeavesItsBox) {
+TEST_F(frmSetTest, IntervalIsRoundedOnlyOnceTheFocusLeavesItsBox) {
   settings.resident = kYes;
-  FrmSet& applied = Open();
+  frmSet& applied = Open();
   applied.txtAutoSet->setFocus();
   applied.txtAutoSet->setText("2.5");
   Click(applied.lblSet);  // a label-button takes no focus
   EXPECT_EQ(settings.adjustInterval, "2.5");
   RunDeferredDeletes();
 
-  FrmSet& dialog = Open();
+  frmSet& dialog = Open();
   const std::pair<const char*, const char*> cases[] = {
       {"2.5", "2"}, {"3.5", "4"}, {"", "10"}, {"0", "10"}, {"abc", "10"}, {"40000", "40000"},
   };
@@ -346,10 +346,10 @@ TEST_F(FrmSetTest, IntervalIsRoundedOnlyOnceTheFocusLeavesItsBox) {
   EXPECT_EQ(settings.adjustInterval, "2");
 }
 
-TEST_F(FrmSetTest, UpDownStepsTheBoxAndSelectsItsText) {
+TEST_F(frmSetTest, UpDownStepsTheBoxAndSelectsItsText) {
   settings.resident = kYes;
   settings.adjustInterval = "29999";
-  FrmSet& dialog = Open();
+  frmSet& dialog = Open();
   dialog.udAutoSet->UpButton()->click();
   EXPECT_EQ(dialog.txtAutoSet->text(), "30000");
   EXPECT_EQ(dialog.focusWidget(), dialog.txtAutoSet);
@@ -370,12 +370,12 @@ TEST_F(FrmSetTest, UpDownStepsTheBoxAndSelectsItsText) {
   EXPECT_EQ(dialog.txtAutoSet->text(), "abc");
 }
 
-TEST_F(FrmSetTest, CancelAndCloseBoxChangeNothing) {
+TEST_F(frmSetTest, CancelAndCloseBoxChangeNothing) {
   const ClientSettings before = settings;
   for (bool useCloseBox : {false, true}) {
     SCOPED_TRACE(useCloseBox ? "close box" : "lblEnd");
-    FrmSet& dialog = Open();
-    QPointer<FrmSet> watch(&dialog);
+    frmSet& dialog = Open();
+    QPointer<frmSet> watch(&dialog);
     dialog.chkAlways->click();
     dialog.chkStrtup->click();
     dialog.txtNtpPort->setText("999");
@@ -400,22 +400,22 @@ TEST_F(FrmSetTest, CancelAndCloseBoxChangeNothing) {
   EXPECT_EQ(mainWindow.cboServerCalls, 0);
 }
 
-TEST_F(FrmSetTest, OpeningWhileOpenShowsTheSameDialogWithoutReloading) {
-  FrmSet& first = Open();
+TEST_F(frmSetTest, OpeningWhileOpenShowsTheSameDialogWithoutReloading) {
+  frmSet& first = Open();
   first.txtNtpPort->setText("999");
   settings.serverPort = "555";
-  FrmSet& again = Open();
+  frmSet& again = Open();
   EXPECT_EQ(&again, &first);
   EXPECT_EQ(again.txtNtpPort->text(), "999");
 
   first.close();
-  FrmSet& next = Open();  // a new dialog, even before the old one is deleted
+  frmSet& next = Open();  // a new dialog, even before the old one is deleted
   EXPECT_EQ(next.txtNtpPort->text(), "555");
 }
 
-TEST_F(FrmSetTest, ServerEditorThroughTheWidgets) {
+TEST_F(frmSetTest, ServerEditorThroughTheWidgets) {
   settings.serverList = {"a.example", "b.example", "a.example"};
-  FrmSet& dialog = Open();
+  frmSet& dialog = Open();
   dialog.lstServer->setCurrentRow(1);
   EXPECT_EQ(dialog.txtServer->text(), "b.example");
 
@@ -444,8 +444,8 @@ TEST_F(FrmSetTest, ServerEditorThroughTheWidgets) {
   EXPECT_EQ(messages.shown[1].text, "a.example\r\n\r\n削除しました。");
 }
 
-TEST_F(FrmSetTest, ListTipShowsTheEntryUnderThePointerAndNoneBelowTheLast) {
-  FrmSet& dialog = Open();
+TEST_F(frmSetTest, ListTipShowsTheEntryUnderThePointerAndNoneBelowTheLast) {
+  frmSet& dialog = Open();
   QWidget* viewport = dialog.lstServer->viewport();
   EXPECT_EQ(dialog.lstServer->toolTip(), QStringLiteral("ここで編集・追加・削除が出来ます。"));
   const QRect last = dialog.lstServer->visualItemRect(dialog.lstServer->item(2));
@@ -469,8 +469,8 @@ TEST_F(FrmSetTest, ListTipShowsTheEntryUnderThePointerAndNoneBelowTheLast) {
   EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
 }
 
-TEST_F(FrmSetTest, LabelButtonColoursFollowThePointer) {
-  FrmSet& dialog = Open();
+TEST_F(frmSetTest, LabelButtonColoursFollowThePointer) {
+  frmSet& dialog = Open();
   const QColor white = ColorFromBgr(kLabelButtonWhite);
   const QColor pressed(192, 255, 255);
   const QColor hover(255, 255, 192);

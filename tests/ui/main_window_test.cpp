@@ -29,8 +29,8 @@ TEST_F(MainWindowTest, FirstRunCreatesBothFilesOpensTheDialogAndPlacesTheWindowT
   EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
   EXPECT_EQ(ReadBytes(dir_ / kServerListFileName),
             std::string(kDefaultServers[0]) + "\r\n" + kDefaultServers[1] + "\r\n" + kDefaultServers[2]);
-  ASSERT_NE(window_->findChild<FrmSet*>(), nullptr);
-  EXPECT_TRUE(window_->findChild<FrmSet*>()->isVisible());
+  ASSERT_NE(window_->findChild<frmSet*>(), nullptr);
+  EXPECT_TRUE(window_->findChild<frmSet*>()->isVisible());
   EXPECT_EQ(window_->pos(), QPoint(0, 0));
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tokeiro - v1.00β版"));
   EXPECT_EQ(Child<QComboBox>("cboServer")->currentText().toStdString(), kDefaultServers[0]);
@@ -40,7 +40,7 @@ TEST_F(MainWindowTest, FirstRunCreatesBothFilesOpensTheDialogAndPlacesTheWindowT
 
 TEST_F(MainWindowTest, WhatTheDialogAppliesReachesBothFilesAtClose) {
   Start();  // a first run opens the dialog
-  FrmSet* dialog = window_->findChild<FrmSet*>();
+  frmSet* dialog = window_->findChild<frmSet*>();
   ASSERT_NE(dialog, nullptr);
   dialog->txtNtpPort->setText(QStringLiteral("0124"));
   dialog->txtGosa->setText(QStringLiteral("150"));
@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, ResidentAtStartupWaitsSilently) {
   EXPECT_EQ(window_->residentState().minutesLeft, 10);
   EXPECT_EQ(LogText(), "");  // no schedule line while starting
   EXPECT_TRUE(window_->residentState().formReady);
-  EXPECT_EQ(window_->findChild<FrmSet*>(), nullptr);
+  EXPECT_EQ(window_->findChild<frmSet*>(), nullptr);
 }
 
 TEST_F(MainWindowTest, ConnectAtStartupSendsToTheFirstServerAtOnce) {
@@ -250,8 +250,8 @@ TEST_F(MainWindowTest, TheSettingsCommandCancelsAPendingExitAndShowsTheDialog) {
   ASSERT_TRUE(exitTimer_.IsArmed());
   Child<LabelButton>("lblSet")->Clicked();
   EXPECT_FALSE(exitTimer_.IsArmed());
-  ASSERT_NE(window_->findChild<FrmSet*>(), nullptr);
-  EXPECT_TRUE(window_->findChild<FrmSet*>()->isVisible());
+  ASSERT_NE(window_->findChild<frmSet*>(), nullptr);
+  EXPECT_TRUE(window_->findChild<frmSet*>()->isVisible());
 }
 
 TEST_F(MainWindowTest, TheDialogsPushRunsTheResidentHandlingOnlyOnAChange) {

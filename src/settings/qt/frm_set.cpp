@@ -87,7 +87,7 @@ QCheckBox* MakeCheckBox(const char* name, const char* caption, const char* tip, 
 
 }  // namespace
 
-FrmSet::FrmSet(ClientSettings& settings, MainWindowLink& mainWindow, InformationBox* messages,
+frmSet::frmSet(ClientSettings& settings, MainWindowLink& mainWindow, InformationBox* messages,
                QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
@@ -118,13 +118,13 @@ FrmSet::FrmSet(ClientSettings& settings, MainWindowLink& mainWindow, Information
   if (screen != nullptr) move(screen->geometry().center() - rect().center());
 }
 
-FrmSet::~FrmSet() {
+frmSet::~frmSet() {
   // The children are deleted after the members and may still signal while they
   // go; by then the editor those slots use no longer exists.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
 }
 
-void FrmSet::BuildLeftHalf(double tpp) {
+void frmSet::BuildLeftHalf(double tpp) {
   Label1[0] =
       MakeLabel("Label1(0)", "NTPサーバのポート番号", "NTPサーバのポート番号を任意に指定できます。", this);
   PlaceTwips(Label1[0], 180, 225, 3675, 240, tpp);
@@ -145,8 +145,8 @@ void FrmSet::BuildLeftHalf(double tpp) {
   udAutoSet = new UpDownButtons(this);
   udAutoSet->setObjectName(QStringLiteral("udAutoSet"));
   PlaceTwips(udAutoSet, 2040, 1680, 240, 375, tpp);
-  connect(udAutoSet, &UpDownButtons::UpClicked, this, &FrmSet::StepUp);
-  connect(udAutoSet, &UpDownButtons::DownClicked, this, &FrmSet::StepDown);
+  connect(udAutoSet, &UpDownButtons::UpClicked, this, &frmSet::StepUp);
+  connect(udAutoSet, &UpDownButtons::DownClicked, this, &frmSet::StepDown);
   lblAutoSet = MakeLabel("lblAutoSet", "分毎に調整", nullptr, this);
   PlaceTwips(lblAutoSet, 2385, 1770, 1185, 240, tpp);
   SetAutoSetEnabled(false);
@@ -189,11 +189,11 @@ void FrmSet::BuildLeftHalf(double tpp) {
   lblSet = MakeLabelButton(DialogButton::kSet, "設定する", "この内容で設定します。", this);
   lblSet->setObjectName(QStringLiteral("lblSet"));
   PlaceTwips(lblSet, 480, 4920, 1275, 315, tpp);
-  connect(lblSet, &LabelButton::Clicked, this, &FrmSet::Apply);
+  connect(lblSet, &LabelButton::Clicked, this, &frmSet::Apply);
   lblEnd = MakeLabelButton(DialogButton::kEnd, "キャンセル", "やっぱり設定を取りやめます。", this);
   lblEnd->setObjectName(QStringLiteral("lblEnd"));
   PlaceTwips(lblEnd, 2220, 4920, 1275, 315, tpp);
-  connect(lblEnd, &LabelButton::Clicked, this, &FrmSet::Cancel);
+  connect(lblEnd, &LabelButton::Clicked, this, &frmSet::Cancel);
 
   Line1 = new QFrame(this);
   Line1->setObjectName(QStringLiteral("Line1"));
@@ -207,7 +207,7 @@ void FrmSet::BuildLeftHalf(double tpp) {
   Line1->setGeometry(TwipsToPixels(3960, tpp), 0, 1, TwipsToPixels(5370, tpp));
 }
 
-void FrmSet::BuildServerEditor(double tpp) {
+void frmSet::BuildServerEditor(double tpp) {
   const QString tip = QStringLiteral("ここで編集・追加・削除が出来ます。");
   Frame2 = new QGroupBox(QStringLiteral("NTPサーバアドレスの編集"), this);
   Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -238,20 +238,20 @@ void FrmSet::BuildServerEditor(double tpp) {
                            Frame2);
   lblAdd->setObjectName(QStringLiteral("lblAdd"));
   PlaceTwips(lblAdd, 180, 4560, 1035, 315, tpp);
-  connect(lblAdd, &LabelButton::Clicked, this, &FrmSet::AddServer);
+  connect(lblAdd, &LabelButton::Clicked, this, &frmSet::AddServer);
   lblEdit =
       MakeLabelButton(DialogButton::kEdit, "編集", "NTPサーバのリストに上のアドレスを再設定します。", Frame2);
   lblEdit->setObjectName(QStringLiteral("lblEdit"));
   PlaceTwips(lblEdit, 1485, 4560, 1035, 315, tpp);
-  connect(lblEdit, &LabelButton::Clicked, this, &FrmSet::EditServer);
+  connect(lblEdit, &LabelButton::Clicked, this, &frmSet::EditServer);
   lblDel =
       MakeLabelButton(DialogButton::kDel, "削除", "NTPサーバのリストに上のアドレスを削除します。", Frame2);
   lblDel->setObjectName(QStringLiteral("lblDel"));
   PlaceTwips(lblDel, 2790, 4560, 1035, 315, tpp);
-  connect(lblDel, &LabelButton::Clicked, this, &FrmSet::DeleteServer);
+  connect(lblDel, &LabelButton::Clicked, this, &frmSet::DeleteServer);
 }
 
-LabelButton* FrmSet::MakeLabelButton(DialogButton which, const char* caption, const char* tip,
+LabelButton* frmSet::MakeLabelButton(DialogButton which, const char* caption, const char* tip,
                                      QWidget* parent) {
   auto* button = new LabelButton(Q(caption), parent);
   button->setToolTip(Q(tip));
@@ -269,7 +269,7 @@ LabelButton* FrmSet::MakeLabelButton(DialogButton which, const char* caption, co
   return button;
 }
 
-void FrmSet::LoadFields() {
+void frmSet::LoadFields() {
   GuardStep([&] { editor_.Load(settings_.serverList); });
   const SettingsForm form = LoadSettingsForm(settings_);
   GuardStep([&] {
@@ -291,7 +291,7 @@ void FrmSet::LoadFields() {
   });
 }
 
-void FrmSet::Apply() {
+void frmSet::Apply() {
   GuardStep([&] {
     SettingsForm form = ReadForm();
     ApplySettingsForm(form, editor_.Entries(), settings_, mainWindow_);
@@ -300,9 +300,9 @@ void FrmSet::Apply() {
   close();
 }
 
-void FrmSet::Cancel() { close(); }
+void frmSet::Cancel() { close(); }
 
-void FrmSet::StepUp() {
+void frmSet::StepUp() {
   GuardStep([&] { txtAutoSet->setText(Q(IntervalStepUp(S(txtAutoSet->text())))); });
   GuardStep([&] {
     txtAutoSet->setFocus();
@@ -310,7 +310,7 @@ void FrmSet::StepUp() {
   });
 }
 
-void FrmSet::StepDown() {
+void frmSet::StepDown() {
   GuardStep([&] { txtAutoSet->setText(Q(IntervalStepDown(S(txtAutoSet->text())))); });
   GuardStep([&] {
     txtAutoSet->setFocus();
@@ -318,29 +318,29 @@ void FrmSet::StepDown() {
   });
 }
 
-void FrmSet::AddServer() {
+void frmSet::AddServer() {
   GuardStep([&] { editor_.Add(S(txtServer->text())); });
 }
 
-void FrmSet::EditServer() {
+void frmSet::EditServer() {
   GuardStep([&] { editor_.Edit(S(txtServer->text())); });
 }
 
-void FrmSet::DeleteServer() {
+void frmSet::DeleteServer() {
   GuardStep([&] { editor_.Delete(S(txtServer->text())); });
 }
 
-void FrmSet::mouseMoveEvent(QMouseEvent* event) {
+void frmSet::mouseMoveEvent(QMouseEvent* event) {
   GuardStep([&] { ApplyColors(ColorsForAreaMove(DialogArea::kSurface)); });
   QWidget::mouseMoveEvent(event);
 }
 
-void FrmSet::closeEvent(QCloseEvent* event) {
+void frmSet::closeEvent(QCloseEvent* event) {
   unloaded_ = true;
   event->accept();
 }
 
-bool FrmSet::eventFilter(QObject* watched, QEvent* event) {
+bool frmSet::eventFilter(QObject* watched, QEvent* event) {
   try {
     if (watched == txtAutoSet && event->type() == QEvent::FocusOut) {
       // A context menu opening over the box does not take the focus away from it.
@@ -367,21 +367,21 @@ bool FrmSet::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void FrmSet::ApplyColors(const DialogButtonColors& colors) {
+void frmSet::ApplyColors(const DialogButtonColors& colors) {
   for (std::size_t i = 0; i < kDialogButtonCount; ++i) {
     if (colors[i] && buttons_[i] != nullptr) buttons_[i]->SetBackColor(*colors[i]);
   }
 }
 
-void FrmSet::SetAutoSetEnabled(bool enabled) {
+void frmSet::SetAutoSetEnabled(bool enabled) {
   txtAutoSet->setEnabled(enabled);
   udAutoSet->setEnabled(enabled);
   lblAutoSet->setEnabled(enabled);
 }
 
-void FrmSet::IntervalFocusOut() { txtAutoSet->setText(Q(IntervalAfterFocusOut(S(txtAutoSet->text())))); }
+void frmSet::IntervalFocusOut() { txtAutoSet->setText(Q(IntervalAfterFocusOut(S(txtAutoSet->text())))); }
 
-void FrmSet::ListHover(const QMouseEvent& event) {
+void frmSet::ListHover(const QMouseEvent& event) {
   if (event.buttons() != Qt::NoButton) return;
   const int row = lstServer->indexAt(event.position().toPoint()).row();
   if (row < 0 || row >= lstServer->count()) {
@@ -393,7 +393,7 @@ void FrmSet::ListHover(const QMouseEvent& event) {
   lstServer->viewport()->setCursor(Qt::PointingHandCursor);
 }
 
-SettingsForm FrmSet::ReadForm() const {
+SettingsForm frmSet::ReadForm() const {
   SettingsForm form;
   form.chkStrtup = chkStrtup->isChecked();
   form.chkAlways = chkAlways->isChecked();
@@ -406,7 +406,7 @@ SettingsForm FrmSet::ReadForm() const {
   return form;
 }
 
-void FrmSet::WriteForm(const SettingsForm& form) {
+void frmSet::WriteForm(const SettingsForm& form) {
   txtNtpPort->setText(Q(form.txtNtpPort));
   txtAutoSet->setText(Q(form.txtAutoSet));
   txtGosa->setText(Q(form.txtGosa));
@@ -415,22 +415,22 @@ void FrmSet::WriteForm(const SettingsForm& form) {
   txtStratum->setText(Q(form.txtStratum));
 }
 
-void FrmSet::ShowEntries(const std::vector<std::string>& entries, int selected) {
+void frmSet::ShowEntries(const std::vector<std::string>& entries, int selected) {
   const QSignalBlocker quiet(lstServer);
   lstServer->clear();
   for (const std::string& entry : entries) lstServer->addItem(Q(entry));
   lstServer->setCurrentRow(selected);
 }
 
-void FrmSet::SetEditText(const std::string& text) { txtServer->setText(Q(text)); }
+void frmSet::SetEditText(const std::string& text) { txtServer->setText(Q(text)); }
 
-void FrmSet::SelectEditTextAndFocus() {
+void frmSet::SelectEditTextAndFocus() {
   txtServer->setFocus();
   txtServer->setSelection(0, static_cast<int>(txtServer->text().size()));
 }
 
-FrmSet* SettingsDialogOpener::Open(QWidget* parent) {
-  if (FrmSet* open = Current()) {
+frmSet* SettingsDialogOpener::Open(QWidget* parent) {
+  if (frmSet* open = Current()) {
     // Minimised where the window manager offers that against the dialog's
     // hints: shown again means in its normal state.
     open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
@@ -439,7 +439,7 @@ FrmSet* SettingsDialogOpener::Open(QWidget* parent) {
     open->activateWindow();
     return open;
   }
-  dialog_ = new FrmSet(settings_, mainWindow_, messages_, parent);
+  dialog_ = new frmSet(settings_, mainWindow_, messages_, parent);
   dialog_->LoadFields();
   // The dialog belongs to the program, not to the main window: as a transient
   // of the main window, window managers that minimise a transient with its
@@ -451,7 +451,7 @@ FrmSet* SettingsDialogOpener::Open(QWidget* parent) {
   return dialog_;
 }
 
-FrmSet* SettingsDialogOpener::Current() const {
+frmSet* SettingsDialogOpener::Current() const {
   return dialog_ != nullptr && !dialog_->IsUnloaded() ? dialog_.data() : nullptr;
 }
 

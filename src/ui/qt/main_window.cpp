@@ -342,7 +342,7 @@ void frmMain::Unload() {
   });
   GuardStep([&] { SaveSettings(settings_, services_.settingsDirectory, *services_.settingsFileCalls); });
   GuardStep([&] {
-    if (FrmSet* dialog = settingsDialog_.Current()) dialog->close();
+    if (frmSet* dialog = settingsDialog_.Current()) dialog->close();
   });
   // The program ends with its main window, hidden in the notification area or
   // not.
