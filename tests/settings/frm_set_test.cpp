@@ -20,13 +20,16 @@
 #include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QToolTip>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dialog_fakes.h"
+#include "settings/qt/frm_set_layout.h"
 #include "settings/qt/settings_dialog_up_down.h"
 #include "widgets/colors.h"
+#include "widgets/control_placement.h"
 #include "widgets/label_button.h"
 #include "widgets/twips.h"
 
@@ -150,43 +153,61 @@ class frmSetTest : public ::testing::Test {
   SettingsDialogOpener opener{settings, mainWindow, &messages};
 };
 
-struct TwipsPlace {
-  const char* name;
-  int left, top, width, height;
-};
+// The forms' figures, twips; the dialog's table must hold exactly these.
+TEST(frmSetLayout, TheTableHoldsTheFormsFigures) {
+  EXPECT_EQ(kDialogClientWidth, 8190);
+  EXPECT_EQ(kDialogClientHeight, 5385);
+  EXPECT_EQ(kLine1Left, 3960);
+  EXPECT_EQ(kLine1Bottom, 5370);
+  const struct {
+    const char* name;
+    int left, top, width, height;
+    const char* parent;
+  } figures[] = {
+      {"Label1(0)", 180, 225, 3675, 240, "frmSet"},    {"txtNtpPort", 3000, 120, 855, 435, "frmSet"},
+      {"chkStrtup", 150, 660, 3375, 435, "frmSet"},    {"chkAlways", 150, 1170, 3375, 435, "frmSet"},
+      {"txtAutoSet", 1170, 1680, 855, 420, "frmSet"},  {"udAutoSet", 2040, 1680, 240, 375, "frmSet"},
+      {"lblAutoSet", 2385, 1770, 1185, 240, "frmSet"}, {"Label1(2)", 180, 2265, 3675, 240, "frmSet"},
+      {"txtGosa", 3000, 2160, 855, 435, "frmSet"},     {"Label1(4)", 180, 2745, 3705, 240, "frmSet"},
+      {"txtOuto", 3000, 2640, 855, 435, "frmSet"},     {"Label1(3)", 180, 3225, 3705, 240, "frmSet"},
+      {"txtStratum", 3000, 3120, 855, 435, "frmSet"},  {"Frame1", 158, 3690, 3735, 1035, "frmSet"},
+      {"txtOffset", 300, 420, 1395, 435, "Frame1"},    {"Label1(1)", 1800, 540, 240, 240, "Frame1"},
+      {"cmdRenew", 2280, 420, 1215, 375, "Frame1"},    {"lblSet", 480, 4920, 1275, 315, "frmSet"},
+      {"lblEnd", 2220, 4920, 1275, 315, "frmSet"},     {"Frame2", 4050, 180, 4005, 5025, "frmSet"},
+      {"lstServer", 180, 330, 3645, 3660, "Frame2"},   {"txtServer", 180, 4050, 3645, 435, "Frame2"},
+      {"lblAdd", 180, 4560, 1035, 315, "Frame2"},      {"lblEdit", 1485, 4560, 1035, 315, "Frame2"},
+      {"lblDel", 2790, 4560, 1035, 315, "Frame2"},
+  };
+  ASSERT_EQ(std::size(kDialogLayout), std::size(figures));
+  for (std::size_t i = 0; i < std::size(figures); ++i) {
+    const ControlPlacement& row = kDialogLayout[i];
+    SCOPED_TRACE(figures[i].name);
+    EXPECT_STREQ(row.name, figures[i].name);
+    EXPECT_EQ(QRect(row.left, row.top, row.width, row.height),
+              QRect(figures[i].left, figures[i].top, figures[i].width, figures[i].height));
+    EXPECT_STREQ(row.parent, figures[i].parent);
+    EXPECT_FALSE(row.sizedToText);
+  }
+}
 
-TEST_F(frmSetTest, ControlsStandWhereTheirTwipsSay) {
+TEST_F(frmSetTest, EveryControlStandsWhereItsRowPlacesIt) {
   frmSet& dialog = Open();
   const double tpp = TwipsPerPixel(&dialog);
-  ASSERT_DOUBLE_EQ(tpp, 15.0);
-  EXPECT_EQ(dialog.size(), QSize(546, 359));  // 8190 x 5385 twips
-
-  // Left, top relative to the dialog, or to Frame1 / Frame2 for what they hold.
-  const TwipsPlace places[] = {
-      {"Label1(0)", 180, 225, 3675, 240},    {"txtNtpPort", 3000, 120, 855, 435},
-      {"chkStrtup", 150, 660, 3375, 435},    {"chkAlways", 150, 1170, 3375, 435},
-      {"txtAutoSet", 1170, 1680, 855, 420},  {"udAutoSet", 2040, 1680, 240, 375},
-      {"lblAutoSet", 2385, 1770, 1185, 240}, {"txtGosa", 3000, 2160, 855, 435},
-      {"txtOuto", 3000, 2640, 855, 435},     {"txtStratum", 3000, 3120, 855, 435},
-      {"Frame1", 158, 3690, 3735, 1035},     {"txtOffset", 300, 420, 1395, 435},
-      {"Label1(1)", 1800, 540, 240, 240},    {"cmdRenew", 2280, 420, 1215, 375},
-      {"lblSet", 480, 4920, 1275, 315},      {"lblEnd", 2220, 4920, 1275, 315},
-      {"Frame2", 4050, 180, 4005, 5025},     {"lstServer", 180, 330, 3645, 3660},
-      {"txtServer", 180, 4050, 3645, 435},   {"lblAdd", 180, 4560, 1035, 315},
-      {"lblEdit", 1485, 4560, 1035, 315},    {"lblDel", 2790, 4560, 1035, 315},
-  };
-  for (const TwipsPlace& place : places) {
-    SCOPED_TRACE(place.name);
-    const auto* widget = dialog.findChild<QWidget*>(QString::fromUtf8(place.name));
-    ASSERT_NE(widget, nullptr);
-    const QRect actual = widget->geometry();
-    EXPECT_NEAR(actual.x(), place.left / tpp, 1.0);
-    EXPECT_NEAR(actual.y(), place.top / tpp, 1.0);
-    EXPECT_NEAR(actual.width(), place.width / tpp, 1.0);
-    EXPECT_NEAR(actual.height(), place.height / tpp, 1.0);
+  for (const ControlPlacement& row : kDialogLayout) {
+    SCOPED_TRACE(row.name);
+    const QString parentName = QString::fromUtf8(row.parent);
+    const QWidget* parent =
+        dialog.objectName() == parentName ? &dialog : dialog.findChild<QWidget*>(parentName);
+    ASSERT_NE(parent, nullptr);
+    const auto* control =
+        parent->findChild<QWidget*>(QString::fromUtf8(row.name), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->geometry(), TwipsRect(row.left, row.top, row.width, row.height, tpp));
   }
-  EXPECT_EQ(dialog.Line1->x(), 264);  // x = 3960 twips
-  EXPECT_EQ(dialog.Line1->height(), 358);
+  EXPECT_EQ(dialog.size(),
+            QSize(TwipsToPixels(kDialogClientWidth, tpp), TwipsToPixels(kDialogClientHeight, tpp)));
+  EXPECT_EQ(dialog.Line1->geometry(),
+            QRect(TwipsToPixels(kLine1Left, tpp), 0, 1, TwipsToPixels(kLine1Bottom, tpp)));
 }
 
 TEST_F(frmSetTest, WindowCaptionFlagsAndHiddenControls) {

@@ -9,15 +9,17 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
-#include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "settings/fixed_addresses.h"
 #include "settings/qt/frm_set.h"
 #include "ui/counting_file_calls.h"
+#include "ui/qt/main_window_layout.h"
 #include "ui/qt/notification_area.h"
 #include "ui/window_rig.h"
+#include "widgets/control_placement.h"
 #include "widgets/label_button.h"
 #include "widgets/twips.h"
 
@@ -63,32 +65,51 @@ TEST_F(MainWindowTest, WhatTheDialogAppliesReachesBothFilesAtClose) {
                                                        "\r\n127.0.0.1:4123");
 }
 
-TEST_F(MainWindowTest, ControlsStandWhereTheTwipsPlaceThemAt96Dpi) {
+// The forms' figures, twips; the window's table must hold exactly these.
+TEST(frmMainLayout, TheTableHoldsTheFormsFigures) {
+  EXPECT_EQ(kMainClientWidth, 7215);
+  EXPECT_EQ(kMainClientHeight, 4095);
+  const struct {
+    const char* name;
+    int left, top, width, height;
+    bool sizedToText;
+  } figures[] = {
+      {"Label1_0", 135, 90, 2940, 240, true},   {"cboServer", 3180, 30, 3960, 360, false},
+      {"chkAlways", 90, 465, 1245, 315, false}, {"chkOffset", 1470, 465, 1665, 315, false},
+      {"lblState", 3180, 450, 1155, 360, true}, {"lblStop", 4380, 465, 1245, 315, false},
+      {"lblSet", 5730, 465, 615, 315, false},   {"lblEnd", 6450, 465, 615, 315, false},
+      {"txtLog", 90, 885, 7035, 2985, false},
+  };
+  ASSERT_EQ(std::size(kMainWindowLayout), std::size(figures));
+  for (std::size_t i = 0; i < std::size(figures); ++i) {
+    const ControlPlacement& row = kMainWindowLayout[i];
+    SCOPED_TRACE(figures[i].name);
+    EXPECT_STREQ(row.name, figures[i].name);
+    EXPECT_EQ(QRect(row.left, row.top, row.width, row.height),
+              QRect(figures[i].left, figures[i].top, figures[i].width, figures[i].height));
+    EXPECT_EQ(row.sizedToText, figures[i].sizedToText);
+    EXPECT_STREQ(row.parent, "clientArea");
+  }
+}
+
+TEST_F(MainWindowTest, EveryControlStandsWhereItsRowPlacesIt) {
   Seed("常駐", "しない");  // not a first run: no dialog in the way
   Start();
   const double tpp = TwipsPerPixel(window_.get());
-  if (std::abs(tpp - 15.0) > 1e-9) GTEST_SKIP() << "screen is not 96 dpi";
-  struct Expected {
-    const char* name;
-    QRect twips;
-  };
-  const Expected controls[] = {
-      {"cboServer", {3180, 30, 3960, 360}},  {"chkAlways", {90, 465, 1245, 315}},
-      {"chkOffset", {1470, 465, 1665, 315}}, {"lblStop", {4380, 465, 1245, 315}},
-      {"lblSet", {5730, 465, 615, 315}},     {"lblEnd", {6450, 465, 615, 315}},
-      {"txtLog", {90, 885, 7035, 2985}},
-  };
-  for (const Expected& c : controls) {
-    const QRect actual = Child<QWidget>(c.name)->geometry();
-    // Within a pixel of the exact conversion, 15 twips a pixel.
-    const auto near = [](int pixels, int twips) { return std::abs(pixels - twips / 15.0) <= 1.0; };
-    EXPECT_TRUE(near(actual.x(), c.twips.x())) << c.name;
-    EXPECT_TRUE(near(actual.y(), c.twips.y())) << c.name;
-    EXPECT_TRUE(near(actual.width(), c.twips.width())) << c.name;
-    EXPECT_TRUE(near(actual.height(), c.twips.height())) << c.name;
+  for (const ControlPlacement& row : kMainWindowLayout) {
+    SCOPED_TRACE(row.name);
+    const auto* parent = Child<QWidget>(row.parent);
+    ASSERT_NE(parent, nullptr);
+    const auto* control =
+        parent->findChild<QWidget*>(QString::fromLatin1(row.name), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(control, nullptr);
+    const QRect place = TwipsRect(row.left, row.top, row.width, row.height, tpp);
+    EXPECT_EQ(control->pos(), place.topLeft());
+    EXPECT_EQ(control->size(), row.sizedToText ? control->sizeHint() : place.size());
   }
-  EXPECT_EQ(window_->centralWidget()->size(), QSize(481, 273));  // 7215 x 4095 twips
-  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());     // a fixed border
+  EXPECT_EQ(window_->centralWidget()->size(),
+            QSize(TwipsToPixels(kMainClientWidth, tpp), TwipsToPixels(kMainClientHeight, tpp)));
+  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());  // a fixed border
   EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_EQ(Child<QComboBox>("cboServer")->toolTip(),

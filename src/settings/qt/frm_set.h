@@ -84,8 +84,8 @@ class frmSet : public QWidget, private ServerListView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void BuildLeftHalf(double twipsPerPixel);
-  void BuildServerEditor(double twipsPerPixel);
+  void BuildLeftHalf();
+  void BuildServerEditor();
   LabelButton* MakeLabelButton(DialogButton which, const char* caption, const char* tip, QWidget* parent);
   void ApplyColors(const DialogButtonColors& colors);
   void SetAutoSetEnabled(bool enabled);
