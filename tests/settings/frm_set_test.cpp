@@ -79,6 +79,17 @@ QString TipShownAt(QWidget* widget, QPoint at) {
   return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
+QColor BackColor(const LabelButton& button) { return button.palette().color(QPalette::Window); }
+
+// The up or the down button of up-down buttons.
+QToolButton* Arrow(const UpDownButtons& buttons, Qt::ArrowType arrow) {
+  for (QToolButton* button : buttons.findChildren<QToolButton*>()) {
+    if (button->arrowType() == arrow) return button;
+  }
+  ADD_FAILURE() << "no button with arrow " << arrow;
+  return nullptr;
+}
+
 void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // QLineEdit keeps this many pixels free on each side inside its contents rect.
@@ -371,23 +382,23 @@ TEST_F(frmSetTest, UpDownStepsTheBoxAndSelectsItsText) {
   settings.resident = kYes;
   settings.adjustInterval = "29999";
   frmSet& dialog = Open();
-  dialog.udAutoSet->UpButton()->click();
+  Arrow(*dialog.udAutoSet, Qt::UpArrow)->click();
   EXPECT_EQ(dialog.txtAutoSet->text(), "30000");
   EXPECT_EQ(dialog.focusWidget(), dialog.txtAutoSet);
   EXPECT_EQ(dialog.txtAutoSet->selectedText(), "30000");
-  dialog.udAutoSet->UpButton()->click();
+  Arrow(*dialog.udAutoSet, Qt::UpArrow)->click();
   EXPECT_EQ(dialog.txtAutoSet->text(), "30000");
 
   dialog.txtAutoSet->setText("2");
-  dialog.udAutoSet->DownButton()->click();
+  Arrow(*dialog.udAutoSet, Qt::DownArrow)->click();
   EXPECT_EQ(dialog.txtAutoSet->text(), "1");
-  dialog.udAutoSet->DownButton()->click();
+  Arrow(*dialog.udAutoSet, Qt::DownArrow)->click();
   EXPECT_EQ(dialog.txtAutoSet->text(), "1");
   EXPECT_EQ(dialog.txtAutoSet->selectedText(), "1");
 
   dialog.txtAutoSet->setText("abc");
-  dialog.udAutoSet->UpButton()->click();
-  dialog.udAutoSet->DownButton()->click();
+  Arrow(*dialog.udAutoSet, Qt::UpArrow)->click();
+  Arrow(*dialog.udAutoSet, Qt::DownArrow)->click();
   EXPECT_EQ(dialog.txtAutoSet->text(), "abc");
 }
 
@@ -500,35 +511,35 @@ TEST_F(frmSetTest, LabelButtonColoursFollowThePointer) {
   const QPoint centre = dialog.lblEnd->rect().center();
 
   SendMouse(dialog.lblEnd, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
-  EXPECT_EQ(dialog.lblEnd->BackColor(), pressed);
+  EXPECT_EQ(BackColor(*dialog.lblEnd), pressed);
   SendMouse(dialog.lblEnd, QEvent::MouseButtonRelease, centre, Qt::RightButton, Qt::NoButton);
-  EXPECT_EQ(dialog.lblEnd->BackColor(), hover);
+  EXPECT_EQ(BackColor(*dialog.lblEnd), hover);
   EXPECT_NE(opener.Current(), nullptr);  // only the left button clicks
 
   MoveOver(dialog.lblSet, dialog.lblSet->rect().center());
   MoveOver(dialog.lblAdd, dialog.lblAdd->rect().center());
-  EXPECT_EQ(dialog.lblSet->BackColor(), hover);
-  EXPECT_EQ(dialog.lblEnd->BackColor(), hover);
-  EXPECT_EQ(dialog.lblAdd->BackColor(), hover);
+  EXPECT_EQ(BackColor(*dialog.lblSet), hover);
+  EXPECT_EQ(BackColor(*dialog.lblEnd), hover);
+  EXPECT_EQ(BackColor(*dialog.lblAdd), hover);
 
   // Controls without a move handling of their own pass nothing to the dialog.
   MoveOver(dialog.Label1[0], QPoint(2, 2));
   MoveOver(dialog.txtNtpPort, QPoint(2, 2));
   MoveOver(dialog.lstServer->viewport(), QPoint(2, 2));
-  EXPECT_EQ(dialog.lblSet->BackColor(), hover);
-  EXPECT_EQ(dialog.lblAdd->BackColor(), hover);
+  EXPECT_EQ(BackColor(*dialog.lblSet), hover);
+  EXPECT_EQ(BackColor(*dialog.lblAdd), hover);
 
   MoveOver(dialog.txtServer, QPoint(2, 2));
-  EXPECT_EQ(dialog.lblAdd->BackColor(), white);
-  EXPECT_EQ(dialog.lblSet->BackColor(), hover);
+  EXPECT_EQ(BackColor(*dialog.lblAdd), white);
+  EXPECT_EQ(BackColor(*dialog.lblSet), hover);
   MoveOver(dialog.lblDel, dialog.lblDel->rect().center());
   MoveOver(dialog.Frame2, QPoint(2, 2));
-  EXPECT_EQ(dialog.lblDel->BackColor(), white);
-  EXPECT_EQ(dialog.lblEnd->BackColor(), hover);
+  EXPECT_EQ(BackColor(*dialog.lblDel), white);
+  EXPECT_EQ(BackColor(*dialog.lblEnd), hover);
 
   MoveOver(&dialog, QPoint(3, 3));
   for (LabelButton* button : {dialog.lblSet, dialog.lblEnd, dialog.lblAdd, dialog.lblEdit, dialog.lblDel}) {
-    EXPECT_EQ(button->BackColor(), white) << button->objectName().toStdString();
+    EXPECT_EQ(BackColor(*button), white) << button->objectName().toStdString();
   }
 }
 

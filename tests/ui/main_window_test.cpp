@@ -26,6 +26,8 @@
 namespace tokeiro::window_test {
 namespace {
 
+NotificationArea& TrayOf(const frmMain& window) { return *window.findChild<NotificationArea*>(); }
+
 TEST_F(MainWindowTest, FirstRunCreatesBothFilesOpensTheDialogAndPlacesTheWindowTopLeft) {
   Start();
   EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
@@ -140,7 +142,7 @@ TEST_F(MainWindowTest, MenusStandInOrderWithTheWebLinksAtTheRightAndTheIconMenuH
   EXPECT_EQ(siteEntries[2]->menu()->actions().size(), 2);
 
   QStringList iconMenu;
-  for (QAction* action : window_->notificationMenu()->actions()) iconMenu << action->text();
+  for (QAction* action : Child<QMenu>("mnudummy")->actions()) iconMenu << action->text();
   EXPECT_EQ(iconMenu, (QStringList{QStringLiteral("ホームページ"), QString(), QStringLiteral("表示"),
                                    QStringLiteral("設定"), QString(), QStringLiteral("終了")}));
 
@@ -292,12 +294,12 @@ TEST_F(MainWindowTest, TheDialogsPushRunsTheResidentHandlingOnlyOnAChange) {
 TEST_F(MainWindowTest, WithoutANotificationAreaHidingMinimisesAndSaysSoOnce) {
   Seed("常駐", "しない");
   Start();
-  ASSERT_FALSE(window_->notificationArea().Available());  // offscreen has none
+  ASSERT_FALSE(TrayOf(*window_).Available());  // offscreen has none
   window_->HideToNotificationArea();
   window_->RestoreFromNotificationArea();
   window_->HideToNotificationArea();
   EXPECT_EQ(LogText(), "通知領域が利用できないため、タスクバーに最小化します。\r\n");
-  EXPECT_FALSE(window_->notificationArea().IsShown());
+  EXPECT_FALSE(TrayOf(*window_).IsShown());
 }
 
 // How the event loop ends without a click on the close box. A session
@@ -351,7 +353,7 @@ TEST_P(EventLoopEndTest, RunsTheShutdownOnce) {
   EXPECT_EQ(calls_.Saves(kServerListFileName), 2);
   EXPECT_EQ(ReadIniValue("Client", "縦位置", "", SettingsFile()), "1125");
   EXPECT_EQ(ReadIniValue("Client", "横位置", "", SettingsFile()), "2250");
-  EXPECT_FALSE(window_->notificationArea().IsShown());
+  EXPECT_FALSE(TrayOf(*window_).IsShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(
