@@ -12,7 +12,6 @@ inline constexpr BgrColor kBlue = 0xFF0000;
 inline constexpr BgrColor kGreen = 0x00FF00;
 inline constexpr BgrColor kOlive = 0x008080;
 inline constexpr BgrColor kCorrectionGreen = 0x238B00;  // RGB 0, 139, 35
-inline constexpr BgrColor kWhite = 0xFFFFFF;
 
 // Back colours of label-buttons.
 inline constexpr BgrColor kLabelButtonWhite = 0xFFFFFF;

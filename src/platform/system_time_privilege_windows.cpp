@@ -1,7 +1,5 @@
 #include "platform/system_time_privilege_windows.h"
 
-#include <vector>
-
 namespace tokeiro {
 namespace {
 
@@ -42,28 +40,6 @@ SystemTimePrivilege::SystemTimePrivilege() {
 SystemTimePrivilege::~SystemTimePrivilege() {
   if (restore_) ::AdjustTokenPrivileges(token_, FALSE, &previous_, 0, nullptr, nullptr);
   if (token_ != nullptr) ::CloseHandle(token_);
-}
-
-bool SystemTimePrivilegeEnabled() {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  DWORD size = 0;
-  ::GetTokenInformation(token, TokenPrivileges, nullptr, 0, &size);
-  std::vector<unsigned char> buffer(size);
-  LUID luid{};
-  bool enabled = false;
-  if (size > 0 && ::GetTokenInformation(token, TokenPrivileges, buffer.data(), size, &size) &&
-      LookUpPrivilege(luid)) {
-    const auto* privileges = reinterpret_cast<const TOKEN_PRIVILEGES*>(buffer.data());
-    for (DWORD i = 0; i < privileges->PrivilegeCount; ++i) {
-      const LUID_AND_ATTRIBUTES& entry = privileges->Privileges[i];
-      if (entry.Luid.LowPart == luid.LowPart && entry.Luid.HighPart == luid.HighPart) {
-        enabled = (entry.Attributes & SE_PRIVILEGE_ENABLED) != 0;
-      }
-    }
-  }
-  ::CloseHandle(token);
-  return enabled;
 }
 
 }  // namespace tokeiro

@@ -27,7 +27,4 @@ class SystemTimePrivilege {
   DWORD error_ = ERROR_SUCCESS;
 };
 
-// Whether SE_SYSTEMTIME_NAME is enabled in the process token now.
-bool SystemTimePrivilegeEnabled();
-
 }  // namespace tokeiro

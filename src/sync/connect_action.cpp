@@ -16,13 +16,11 @@ void ConnectAction::Run() {
   wait_.Stop();
   evaluation_.LeavePendingSet();
   if (deps_.status.ExchangePending()) {
-    Cancel();
+    ShowStopped();
   } else {
     Connect();
   }
 }
-
-void ConnectAction::Cancel() { ShowStopped(); }
 
 void ConnectAction::Connect() {
   try {

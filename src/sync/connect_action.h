@@ -19,7 +19,6 @@ class ConnectAction {
   void Run();
 
  private:
-  void Cancel();
   void Connect();
   // The stopped labels, the socket closed.
   void ShowStopped();

@@ -3,7 +3,6 @@
 #include "sync/activity_log.h"
 #include "sync/log_number_format.h"
 #include "sync/ntp_packet.h"
-#include "sync/ntp_timestamp.h"
 
 namespace tokeiro {
 
@@ -11,12 +10,6 @@ namespace {
 
 std::string ErrorText(const char* heading, const std::string& host, int port) {
   return std::string(heading) + kCrLf + " ┏ " + host + kCrLf + " ┗ " + std::to_string(port) + "番ﾎﾟｰﾄ";
-}
-
-std::string BitDigits(std::uint8_t byte) {
-  std::string digits;
-  for (int bit = 7; bit >= 0; --bit) digits += ((byte >> bit) & 1u) != 0 ? '1' : '0';
-  return digits;
 }
 
 }  // namespace
@@ -39,12 +32,9 @@ std::string PacketLine(std::size_t length, Ipv4Address sender, std::uint16_t sen
 }
 
 std::string HeaderLine(const std::uint8_t* reply) {
-  const std::string flags = BitDigits(reply[NtpField::kFlags]);
-  const int leap = BitsToByte(flags.substr(0, 2));
-  const int version = BitsToByte(flags.substr(2, 3));
-  const int mode = BitsToByte(flags.substr(5, 3));
-  return "LI=" + std::to_string(leap) + " Ver=" + std::to_string(version) + " ﾓｰﾄﾞ=" + std::to_string(mode) +
-         " 階層=" + std::to_string(reply[NtpField::kStratum]) +
+  const PacketFlags flags = DecodeFlags(reply[NtpField::kFlags]);
+  return "LI=" + std::to_string(flags.leap) + " Ver=" + std::to_string(flags.version) +
+         " ﾓｰﾄﾞ=" + std::to_string(flags.mode) + " 階層=" + std::to_string(reply[NtpField::kStratum]) +
          " Poll=" + std::to_string(reply[NtpField::kPoll]) + " 精度=-" +
          std::to_string(256 - reply[NtpField::kPrecision]);
 }

@@ -25,9 +25,10 @@ struct Exchange {
   const SYSTEMTIME& arrival;
 };
 
-std::uint8_t Leap(Packet p) { return p[NtpField::kFlags] >> 6; }
-std::uint8_t Version(Packet p) { return (p[NtpField::kFlags] >> 3) & 0x07u; }
-std::uint8_t Mode(Packet p) { return p[NtpField::kFlags] & 0x07u; }
+// Byte 0 read as the header line reads it.
+std::uint8_t Leap(Packet p) { return DecodeFlags(p[NtpField::kFlags]).leap; }
+std::uint8_t Version(Packet p) { return DecodeFlags(p[NtpField::kFlags]).version; }
+std::uint8_t Mode(Packet p) { return DecodeFlags(p[NtpField::kFlags]).mode; }
 
 bool IsZero(Packet p, std::size_t offset) {
   const auto field = p.subspan(offset, sizeof(NtpTimestamp));

@@ -41,9 +41,6 @@ class ResidentMode {
   // The settings command: a pending five-second exit is cancelled; the countdown keeps running.
   void CancelPendingExit();
 
-  bool residentChecked() const { return residentChecked_; }
-  bool offsetChecked() const { return offsetChecked_; }
-
  private:
   ScheduleDependencies deps_;
   ScheduleStep& step_;

@@ -23,8 +23,6 @@ void LabelButton::SetBackColor(BgrColor bgr) {
   setPalette(colours);
 }
 
-QColor LabelButton::BackColor() const { return palette().color(QPalette::Window); }
-
 void LabelButton::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) leftPressed_ = true;
   event->accept();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QLabel>
 #include <QString>
 
@@ -21,7 +20,6 @@ class LabelButton : public QLabel {
   explicit LabelButton(const QString& caption, QWidget* parent = nullptr);
 
   void SetBackColor(BgrColor bgr);
-  QColor BackColor() const;
 
  signals:
   void MouseDown(Qt::MouseButton button);

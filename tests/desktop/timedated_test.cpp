@@ -115,7 +115,6 @@ TEST_F(TimedatedSetterTest, AfterARefusalLaterRequestsNoLongerAskForAPassword) {
   TimedatedClockSetter setter(mock_.Connect());
   ASSERT_TRUE(mock_.FailSetTime("org.freedesktop.DBus.Error.AccessDenied", "Access denied"));
   EXPECT_EQ(Ask(setter, 20'000'000).result->reason, kRefused);
-  EXPECT_FALSE(setter.interactive());
 
   ASSERT_TRUE(mock_.ReplaceSetTime(""));  // authorised now
   EXPECT_TRUE(Ask(setter, 30'000'000).result->accepted);
@@ -134,8 +133,9 @@ TEST_F(TimedatedSetterTest, OtherRefusalsKeepAskingForAPassword) {
   EXPECT_FALSE(Ask(setter, 20'000'000).result->accepted);
   ASSERT_TRUE(mock_.ReplaceSetTime(""));
   EXPECT_TRUE(Ask(setter, 20'000'000).result->accepted);
-  EXPECT_TRUE(setter.interactive());
-  EXPECT_EQ(mock_.SetTimeCalls().back(), "SetTime 2000000 True True");
+  // The last word is polkit's interactive flag.
+  const std::vector<std::string> expected(3, "SetTime 2000000 True True");
+  EXPECT_EQ(mock_.SetTimeCalls(), expected);
 }
 
 TEST_F(TimedatedSetterTest, ACancelledOrDestroyedRequestNeverAnswers) {

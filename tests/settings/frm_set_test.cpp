@@ -20,13 +20,16 @@
 #include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QToolTip>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dialog_fakes.h"
+#include "settings/qt/frm_set_layout.h"
 #include "settings/qt/settings_dialog_up_down.h"
 #include "widgets/colors.h"
+#include "widgets/control_placement.h"
 #include "widgets/label_button.h"
 #include "widgets/twips.h"
 
@@ -74,6 +77,17 @@ QString TipShownAt(QWidget* widget, QPoint at) {
   QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
   QApplication::sendEvent(widget, &event);
   return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+QColor BackColor(const LabelButton& button) { return button.palette().color(QPalette::Window); }
+
+// The up or the down button of up-down buttons.
+QToolButton* Arrow(const UpDownButtons& buttons, Qt::ArrowType arrow) {
+  for (QToolButton* button : buttons.findChildren<QToolButton*>()) {
+    if (button->arrowType() == arrow) return button;
+  }
+  ADD_FAILURE() << "no button with arrow " << arrow;
+  return nullptr;
 }
 
 void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -125,21 +139,21 @@ int InkWidth(const QString& text, const QFont& font) {
   return first < 0 ? 0 : last - first + 1;
 }
 
-class FrmSetTest : public ::testing::Test {
+class frmSetTest : public ::testing::Test {
  protected:
-  FrmSetTest() { App(); }
-  ~FrmSetTest() override {
-    if (FrmSet* open = opener.Current()) open->close();
+  frmSetTest() { App(); }
+  ~frmSetTest() override {
+    if (frmSet* open = opener.Current()) open->close();
     RunDeferredDeletes();
   }
 
-  FrmSet& Open() {
-    FrmSet* dialog = opener.Open();
+  frmSet& Open() {
+    frmSet* dialog = opener.Open();
     EXPECT_NE(dialog, nullptr);
     return *dialog;
   }
   // Apply or cancel closes the dialog; its deletion waits for the event loop.
-  bool ClosedAndDeleted(const QPointer<FrmSet>& dialog) {
+  bool ClosedAndDeleted(const QPointer<frmSet>& dialog) {
     RunDeferredDeletes();
     return dialog.isNull() && opener.Current() == nullptr;
   }
@@ -150,47 +164,65 @@ class FrmSetTest : public ::testing::Test {
   SettingsDialogOpener opener{settings, mainWindow, &messages};
 };
 
-struct TwipsPlace {
-  const char* name;
-  int left, top, width, height;
-};
-
-TEST_F(FrmSetTest, ControlsStandWhereTheirTwipsSay) {
-  FrmSet& dialog = Open();
-  const double tpp = TwipsPerPixel(&dialog);
-  ASSERT_DOUBLE_EQ(tpp, 15.0);
-  EXPECT_EQ(dialog.size(), QSize(546, 359));  // 8190 x 5385 twips
-
-  // Left, top relative to the dialog, or to Frame1 / Frame2 for what they hold.
-  const TwipsPlace places[] = {
-      {"Label1(0)", 180, 225, 3675, 240},    {"txtNtpPort", 3000, 120, 855, 435},
-      {"chkStrtup", 150, 660, 3375, 435},    {"chkAlways", 150, 1170, 3375, 435},
-      {"txtAutoSet", 1170, 1680, 855, 420},  {"udAutoSet", 2040, 1680, 240, 375},
-      {"lblAutoSet", 2385, 1770, 1185, 240}, {"txtGosa", 3000, 2160, 855, 435},
-      {"txtOuto", 3000, 2640, 855, 435},     {"txtStratum", 3000, 3120, 855, 435},
-      {"Frame1", 158, 3690, 3735, 1035},     {"txtOffset", 300, 420, 1395, 435},
-      {"Label1(1)", 1800, 540, 240, 240},    {"cmdRenew", 2280, 420, 1215, 375},
-      {"lblSet", 480, 4920, 1275, 315},      {"lblEnd", 2220, 4920, 1275, 315},
-      {"Frame2", 4050, 180, 4005, 5025},     {"lstServer", 180, 330, 3645, 3660},
-      {"txtServer", 180, 4050, 3645, 435},   {"lblAdd", 180, 4560, 1035, 315},
-      {"lblEdit", 1485, 4560, 1035, 315},    {"lblDel", 2790, 4560, 1035, 315},
+// The forms' figures, twips; the dialog's table must hold exactly these.
+TEST(frmSetLayout, TheTableHoldsTheFormsFigures) {
+  EXPECT_EQ(kDialogClientWidth, 8190);
+  EXPECT_EQ(kDialogClientHeight, 5385);
+  EXPECT_EQ(kLine1Left, 3960);
+  EXPECT_EQ(kLine1Bottom, 5370);
+  const struct {
+    const char* name;
+    int left, top, width, height;
+    const char* parent;
+  } figures[] = {
+      {"Label1(0)", 180, 225, 3675, 240, "frmSet"},    {"txtNtpPort", 3000, 120, 855, 435, "frmSet"},
+      {"chkStrtup", 150, 660, 3375, 435, "frmSet"},    {"chkAlways", 150, 1170, 3375, 435, "frmSet"},
+      {"txtAutoSet", 1170, 1680, 855, 420, "frmSet"},  {"udAutoSet", 2040, 1680, 240, 375, "frmSet"},
+      {"lblAutoSet", 2385, 1770, 1185, 240, "frmSet"}, {"Label1(2)", 180, 2265, 3675, 240, "frmSet"},
+      {"txtGosa", 3000, 2160, 855, 435, "frmSet"},     {"Label1(4)", 180, 2745, 3705, 240, "frmSet"},
+      {"txtOuto", 3000, 2640, 855, 435, "frmSet"},     {"Label1(3)", 180, 3225, 3705, 240, "frmSet"},
+      {"txtStratum", 3000, 3120, 855, 435, "frmSet"},  {"Frame1", 158, 3690, 3735, 1035, "frmSet"},
+      {"txtOffset", 300, 420, 1395, 435, "Frame1"},    {"Label1(1)", 1800, 540, 240, 240, "Frame1"},
+      {"cmdRenew", 2280, 420, 1215, 375, "Frame1"},    {"lblSet", 480, 4920, 1275, 315, "frmSet"},
+      {"lblEnd", 2220, 4920, 1275, 315, "frmSet"},     {"Frame2", 4050, 180, 4005, 5025, "frmSet"},
+      {"lstServer", 180, 330, 3645, 3660, "Frame2"},   {"txtServer", 180, 4050, 3645, 435, "Frame2"},
+      {"lblAdd", 180, 4560, 1035, 315, "Frame2"},      {"lblEdit", 1485, 4560, 1035, 315, "Frame2"},
+      {"lblDel", 2790, 4560, 1035, 315, "Frame2"},
   };
-  for (const TwipsPlace& place : places) {
-    SCOPED_TRACE(place.name);
-    const auto* widget = dialog.findChild<QWidget*>(QString::fromUtf8(place.name));
-    ASSERT_NE(widget, nullptr);
-    const QRect actual = widget->geometry();
-    EXPECT_NEAR(actual.x(), place.left / tpp, 1.0);
-    EXPECT_NEAR(actual.y(), place.top / tpp, 1.0);
-    EXPECT_NEAR(actual.width(), place.width / tpp, 1.0);
-    EXPECT_NEAR(actual.height(), place.height / tpp, 1.0);
+  ASSERT_EQ(std::size(kDialogLayout), std::size(figures));
+  for (std::size_t i = 0; i < std::size(figures); ++i) {
+    const ControlPlacement& row = kDialogLayout[i];
+    SCOPED_TRACE(figures[i].name);
+    EXPECT_STREQ(row.name, figures[i].name);
+    EXPECT_EQ(QRect(row.left, row.top, row.width, row.height),
+              QRect(figures[i].left, figures[i].top, figures[i].width, figures[i].height));
+    EXPECT_STREQ(row.parent, figures[i].parent);
+    EXPECT_FALSE(row.sizedToText);
   }
-  EXPECT_EQ(dialog.Line1->x(), 264);  // x = 3960 twips
-  EXPECT_EQ(dialog.Line1->height(), 358);
 }
 
-TEST_F(FrmSetTest, WindowCaptionFlagsAndHiddenControls) {
-  FrmSet& dialog = Open();
+TEST_F(frmSetTest, EveryControlStandsWhereItsRowPlacesIt) {
+  frmSet& dialog = Open();
+  const double tpp = TwipsPerPixel(&dialog);
+  for (const ControlPlacement& row : kDialogLayout) {
+    SCOPED_TRACE(row.name);
+    const QString parentName = QString::fromUtf8(row.parent);
+    const QWidget* parent =
+        dialog.objectName() == parentName ? &dialog : dialog.findChild<QWidget*>(parentName);
+    ASSERT_NE(parent, nullptr);
+    const auto* control =
+        parent->findChild<QWidget*>(QString::fromUtf8(row.name), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->geometry(), TwipsRect(row.left, row.top, row.width, row.height, tpp));
+  }
+  EXPECT_EQ(dialog.size(),
+            QSize(TwipsToPixels(kDialogClientWidth, tpp), TwipsToPixels(kDialogClientHeight, tpp)));
+  EXPECT_EQ(dialog.Line1->geometry(),
+            QRect(TwipsToPixels(kLine1Left, tpp), 0, 1, TwipsToPixels(kLine1Bottom, tpp)));
+}
+
+TEST_F(frmSetTest, WindowCaptionFlagsAndHiddenControls) {
+  frmSet& dialog = Open();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("設定"));
   const Qt::WindowFlags flags = dialog.windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -215,7 +247,7 @@ TEST_F(FrmSetTest, WindowCaptionFlagsAndHiddenControls) {
   EXPECT_DOUBLE_EQ(dialog.Label1[0]->font().pointSizeF(), 12.0);
 }
 
-TEST_F(FrmSetTest, LoadFillsEveryControl) {
+TEST_F(frmSetTest, LoadFillsEveryControl) {
   settings.serverPort = "0123";
   settings.connectAtStartup = kYes;
   settings.adjustInterval = "25";
@@ -224,7 +256,7 @@ TEST_F(FrmSetTest, LoadFillsEveryControl) {
   settings.offsetSec = "-1.5";
   settings.stratum = "0";
   settings.serverList = {"first.example", "second.example"};
-  FrmSet& dialog = Open();
+  frmSet& dialog = Open();
 
   EXPECT_EQ(dialog.txtNtpPort->text(), "0123");
   EXPECT_EQ(dialog.txtNtpPort->selectedText(), "0123");
@@ -242,8 +274,8 @@ TEST_F(FrmSetTest, LoadFillsEveryControl) {
   EXPECT_EQ(dialog.txtServer->text(), "first.example");
 }
 
-TEST_F(FrmSetTest, ResidentBoxEnablesTheIntervalControls) {
-  FrmSet& dialog = Open();
+TEST_F(frmSetTest, ResidentBoxEnablesTheIntervalControls) {
+  frmSet& dialog = Open();
   const QWidget* interval[] = {dialog.txtAutoSet, dialog.udAutoSet, dialog.lblAutoSet};
   for (const QWidget* w : interval) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   dialog.chkAlways->click();
@@ -253,7 +285,7 @@ TEST_F(FrmSetTest, ResidentBoxEnablesTheIntervalControls) {
   dialog.close();
 
   settings.resident = kYes;
-  FrmSet& resident = Open();
+  frmSet& resident = Open();
   EXPECT_TRUE(resident.chkAlways->isChecked());
   for (const QWidget* w :
        {static_cast<QWidget*>(resident.txtAutoSet), static_cast<QWidget*>(resident.udAutoSet),
@@ -264,8 +296,8 @@ TEST_F(FrmSetTest, ResidentBoxEnablesTheIntervalControls) {
 
 // Every value of up to five digits, and a negative offset, shows whole: its
 // advance fits the box's text area and all of its ink is drawn there.
-TEST_F(FrmSetTest, FiveDigitsShowWholeInEveryNumberBox) {
-  FrmSet& dialog = Open();
+TEST_F(frmSetTest, FiveDigitsShowWholeInEveryNumberBox) {
+  frmSet& dialog = Open();
   dialog.chkAlways->click();  // enables the interval box
   struct Case {
     QLineEdit* box;
@@ -299,9 +331,9 @@ TEST_F(FrmSetTest, FiveDigitsShowWholeInEveryNumberBox) {
   }
 }
 
-TEST_F(FrmSetTest, ApplyPushesResidentStateAndListThenCloses) {
-  FrmSet& dialog = Open();
-  QPointer<FrmSet> watch(&dialog);
+TEST_F(frmSetTest, ApplyPushesResidentStateAndListThenCloses) {
+  frmSet& dialog = Open();
+  QPointer<frmSet> watch(&dialog);
   dialog.chkAlways->click();
   dialog.txtAutoSet->setText("5");
   dialog.txtNtpPort->setText("");
@@ -322,16 +354,16 @@ TEST_F(FrmSetTest, ApplyPushesResidentStateAndListThenCloses) {
   EXPECT_TRUE(ClosedAndDeleted(watch));
 }
 
-TEST_F(FrmSetTest, IntervalIsRoundedOnlyOnceTheFocusLeavesItsBox) {
+TEST_F(frmSetTest, IntervalIsRoundedOnlyOnceTheFocusLeavesItsBox) {
   settings.resident = kYes;
-  FrmSet& applied = Open();
+  frmSet& applied = Open();
   applied.txtAutoSet->setFocus();
   applied.txtAutoSet->setText("2.5");
   Click(applied.lblSet);  // a label-button takes no focus
   EXPECT_EQ(settings.adjustInterval, "2.5");
   RunDeferredDeletes();
 
-  FrmSet& dialog = Open();
+  frmSet& dialog = Open();
   const std::pair<const char*, const char*> cases[] = {
       {"2.5", "2"}, {"3.5", "4"}, {"", "10"}, {"0", "10"}, {"abc", "10"}, {"40000", "40000"},
   };
@@ -346,36 +378,36 @@ TEST_F(FrmSetTest, IntervalIsRoundedOnlyOnceTheFocusLeavesItsBox) {
   EXPECT_EQ(settings.adjustInterval, "2");
 }
 
-TEST_F(FrmSetTest, UpDownStepsTheBoxAndSelectsItsText) {
+TEST_F(frmSetTest, UpDownStepsTheBoxAndSelectsItsText) {
   settings.resident = kYes;
   settings.adjustInterval = "29999";
-  FrmSet& dialog = Open();
-  dialog.udAutoSet->UpButton()->click();
+  frmSet& dialog = Open();
+  Arrow(*dialog.udAutoSet, Qt::UpArrow)->click();
   EXPECT_EQ(dialog.txtAutoSet->text(), "30000");
   EXPECT_EQ(dialog.focusWidget(), dialog.txtAutoSet);
   EXPECT_EQ(dialog.txtAutoSet->selectedText(), "30000");
-  dialog.udAutoSet->UpButton()->click();
+  Arrow(*dialog.udAutoSet, Qt::UpArrow)->click();
   EXPECT_EQ(dialog.txtAutoSet->text(), "30000");
 
   dialog.txtAutoSet->setText("2");
-  dialog.udAutoSet->DownButton()->click();
+  Arrow(*dialog.udAutoSet, Qt::DownArrow)->click();
   EXPECT_EQ(dialog.txtAutoSet->text(), "1");
-  dialog.udAutoSet->DownButton()->click();
+  Arrow(*dialog.udAutoSet, Qt::DownArrow)->click();
   EXPECT_EQ(dialog.txtAutoSet->text(), "1");
   EXPECT_EQ(dialog.txtAutoSet->selectedText(), "1");
 
   dialog.txtAutoSet->setText("abc");
-  dialog.udAutoSet->UpButton()->click();
-  dialog.udAutoSet->DownButton()->click();
+  Arrow(*dialog.udAutoSet, Qt::UpArrow)->click();
+  Arrow(*dialog.udAutoSet, Qt::DownArrow)->click();
   EXPECT_EQ(dialog.txtAutoSet->text(), "abc");
 }
 
-TEST_F(FrmSetTest, CancelAndCloseBoxChangeNothing) {
+TEST_F(frmSetTest, CancelAndCloseBoxChangeNothing) {
   const ClientSettings before = settings;
   for (bool useCloseBox : {false, true}) {
     SCOPED_TRACE(useCloseBox ? "close box" : "lblEnd");
-    FrmSet& dialog = Open();
-    QPointer<FrmSet> watch(&dialog);
+    frmSet& dialog = Open();
+    QPointer<frmSet> watch(&dialog);
     dialog.chkAlways->click();
     dialog.chkStrtup->click();
     dialog.txtNtpPort->setText("999");
@@ -400,22 +432,22 @@ TEST_F(FrmSetTest, CancelAndCloseBoxChangeNothing) {
   EXPECT_EQ(mainWindow.cboServerCalls, 0);
 }
 
-TEST_F(FrmSetTest, OpeningWhileOpenShowsTheSameDialogWithoutReloading) {
-  FrmSet& first = Open();
+TEST_F(frmSetTest, OpeningWhileOpenShowsTheSameDialogWithoutReloading) {
+  frmSet& first = Open();
   first.txtNtpPort->setText("999");
   settings.serverPort = "555";
-  FrmSet& again = Open();
+  frmSet& again = Open();
   EXPECT_EQ(&again, &first);
   EXPECT_EQ(again.txtNtpPort->text(), "999");
 
   first.close();
-  FrmSet& next = Open();  // a new dialog, even before the old one is deleted
+  frmSet& next = Open();  // a new dialog, even before the old one is deleted
   EXPECT_EQ(next.txtNtpPort->text(), "555");
 }
 
-TEST_F(FrmSetTest, ServerEditorThroughTheWidgets) {
+TEST_F(frmSetTest, ServerEditorThroughTheWidgets) {
   settings.serverList = {"a.example", "b.example", "a.example"};
-  FrmSet& dialog = Open();
+  frmSet& dialog = Open();
   dialog.lstServer->setCurrentRow(1);
   EXPECT_EQ(dialog.txtServer->text(), "b.example");
 
@@ -444,8 +476,8 @@ TEST_F(FrmSetTest, ServerEditorThroughTheWidgets) {
   EXPECT_EQ(messages.shown[1].text, "a.example\r\n\r\n削除しました。");
 }
 
-TEST_F(FrmSetTest, ListTipShowsTheEntryUnderThePointerAndNoneBelowTheLast) {
-  FrmSet& dialog = Open();
+TEST_F(frmSetTest, ListTipShowsTheEntryUnderThePointerAndNoneBelowTheLast) {
+  frmSet& dialog = Open();
   QWidget* viewport = dialog.lstServer->viewport();
   EXPECT_EQ(dialog.lstServer->toolTip(), QStringLiteral("ここで編集・追加・削除が出来ます。"));
   const QRect last = dialog.lstServer->visualItemRect(dialog.lstServer->item(2));
@@ -469,8 +501,8 @@ TEST_F(FrmSetTest, ListTipShowsTheEntryUnderThePointerAndNoneBelowTheLast) {
   EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
 }
 
-TEST_F(FrmSetTest, LabelButtonColoursFollowThePointer) {
-  FrmSet& dialog = Open();
+TEST_F(frmSetTest, LabelButtonColoursFollowThePointer) {
+  frmSet& dialog = Open();
   const QColor white = ColorFromBgr(kLabelButtonWhite);
   const QColor pressed(192, 255, 255);
   const QColor hover(255, 255, 192);
@@ -479,35 +511,35 @@ TEST_F(FrmSetTest, LabelButtonColoursFollowThePointer) {
   const QPoint centre = dialog.lblEnd->rect().center();
 
   SendMouse(dialog.lblEnd, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
-  EXPECT_EQ(dialog.lblEnd->BackColor(), pressed);
+  EXPECT_EQ(BackColor(*dialog.lblEnd), pressed);
   SendMouse(dialog.lblEnd, QEvent::MouseButtonRelease, centre, Qt::RightButton, Qt::NoButton);
-  EXPECT_EQ(dialog.lblEnd->BackColor(), hover);
+  EXPECT_EQ(BackColor(*dialog.lblEnd), hover);
   EXPECT_NE(opener.Current(), nullptr);  // only the left button clicks
 
   MoveOver(dialog.lblSet, dialog.lblSet->rect().center());
   MoveOver(dialog.lblAdd, dialog.lblAdd->rect().center());
-  EXPECT_EQ(dialog.lblSet->BackColor(), hover);
-  EXPECT_EQ(dialog.lblEnd->BackColor(), hover);
-  EXPECT_EQ(dialog.lblAdd->BackColor(), hover);
+  EXPECT_EQ(BackColor(*dialog.lblSet), hover);
+  EXPECT_EQ(BackColor(*dialog.lblEnd), hover);
+  EXPECT_EQ(BackColor(*dialog.lblAdd), hover);
 
   // Controls without a move handling of their own pass nothing to the dialog.
   MoveOver(dialog.Label1[0], QPoint(2, 2));
   MoveOver(dialog.txtNtpPort, QPoint(2, 2));
   MoveOver(dialog.lstServer->viewport(), QPoint(2, 2));
-  EXPECT_EQ(dialog.lblSet->BackColor(), hover);
-  EXPECT_EQ(dialog.lblAdd->BackColor(), hover);
+  EXPECT_EQ(BackColor(*dialog.lblSet), hover);
+  EXPECT_EQ(BackColor(*dialog.lblAdd), hover);
 
   MoveOver(dialog.txtServer, QPoint(2, 2));
-  EXPECT_EQ(dialog.lblAdd->BackColor(), white);
-  EXPECT_EQ(dialog.lblSet->BackColor(), hover);
+  EXPECT_EQ(BackColor(*dialog.lblAdd), white);
+  EXPECT_EQ(BackColor(*dialog.lblSet), hover);
   MoveOver(dialog.lblDel, dialog.lblDel->rect().center());
   MoveOver(dialog.Frame2, QPoint(2, 2));
-  EXPECT_EQ(dialog.lblDel->BackColor(), white);
-  EXPECT_EQ(dialog.lblEnd->BackColor(), hover);
+  EXPECT_EQ(BackColor(*dialog.lblDel), white);
+  EXPECT_EQ(BackColor(*dialog.lblEnd), hover);
 
   MoveOver(&dialog, QPoint(3, 3));
   for (LabelButton* button : {dialog.lblSet, dialog.lblEnd, dialog.lblAdd, dialog.lblEdit, dialog.lblDel}) {
-    EXPECT_EQ(button->BackColor(), white) << button->objectName().toStdString();
+    EXPECT_EQ(BackColor(*button), white) << button->objectName().toStdString();
   }
 }
 

@@ -51,19 +51,19 @@ TEST(DialogInformationBox, BelongsToTheDialogShowsPlainTextAndBreaksLinesAtLf) {
   ClientSettings settings = testing::DefaultSettings();
   testing::FakeMainWindowLink mainWindow{settings};
   SettingsDialogOpener opener{settings, mainWindow};
-  QPointer<FrmSet> dialog = opener.Open();
+  QPointer<frmSet> dialog = opener.Open();
   ASSERT_FALSE(dialog.isNull());
 
   const struct {
     const char* typed;
-    void (FrmSet::*click)();
+    void (frmSet::*click)();
     const char* title;
     const char* text;
   } actions[] = {
-      {"<b>a.example</b>", &FrmSet::AddServer, "NTPサーバのアドレス追加",
+      {"<b>a.example</b>", &frmSet::AddServer, "NTPサーバのアドレス追加",
        "<b>a.example</b>\n\n追加しました。"},
-      {"b.example", &FrmSet::EditServer, "NTPサーバのアドレス編集", "b.example\n\n編集しました。"},
-      {"b.example", &FrmSet::DeleteServer, "NTPサーバのアドレス削除", "b.example\n\n削除しました。"},
+      {"b.example", &frmSet::EditServer, "NTPサーバのアドレス編集", "b.example\n\n編集しました。"},
+      {"b.example", &frmSet::DeleteServer, "NTPサーバのアドレス削除", "b.example\n\n削除しました。"},
   };
   for (const auto& action : actions) {
     SCOPED_TRACE(action.title);

@@ -9,28 +9,32 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
-#include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "settings/fixed_addresses.h"
 #include "settings/qt/frm_set.h"
 #include "ui/counting_file_calls.h"
+#include "ui/qt/main_window_layout.h"
 #include "ui/qt/notification_area.h"
 #include "ui/window_rig.h"
+#include "widgets/control_placement.h"
 #include "widgets/label_button.h"
 #include "widgets/twips.h"
 
 namespace tokeiro::window_test {
 namespace {
 
+NotificationArea& TrayOf(const frmMain& window) { return *window.findChild<NotificationArea*>(); }
+
 TEST_F(MainWindowTest, FirstRunCreatesBothFilesOpensTheDialogAndPlacesTheWindowTopLeft) {
   Start();
   EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
   EXPECT_EQ(ReadBytes(dir_ / kServerListFileName),
             std::string(kDefaultServers[0]) + "\r\n" + kDefaultServers[1] + "\r\n" + kDefaultServers[2]);
-  ASSERT_NE(window_->findChild<FrmSet*>(), nullptr);
-  EXPECT_TRUE(window_->findChild<FrmSet*>()->isVisible());
+  ASSERT_NE(window_->findChild<frmSet*>(), nullptr);
+  EXPECT_TRUE(window_->findChild<frmSet*>()->isVisible());
   EXPECT_EQ(window_->pos(), QPoint(0, 0));
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tokeiro - v1.00β版"));
   EXPECT_EQ(Child<QComboBox>("cboServer")->currentText().toStdString(), kDefaultServers[0]);
@@ -40,7 +44,7 @@ TEST_F(MainWindowTest, FirstRunCreatesBothFilesOpensTheDialogAndPlacesTheWindowT
 
 TEST_F(MainWindowTest, WhatTheDialogAppliesReachesBothFilesAtClose) {
   Start();  // a first run opens the dialog
-  FrmSet* dialog = window_->findChild<FrmSet*>();
+  frmSet* dialog = window_->findChild<frmSet*>();
   ASSERT_NE(dialog, nullptr);
   dialog->txtNtpPort->setText(QStringLiteral("0124"));
   dialog->txtGosa->setText(QStringLiteral("150"));
@@ -63,32 +67,51 @@ TEST_F(MainWindowTest, WhatTheDialogAppliesReachesBothFilesAtClose) {
                                                        "\r\n127.0.0.1:4123");
 }
 
-TEST_F(MainWindowTest, ControlsStandWhereTheTwipsPlaceThemAt96Dpi) {
+// The forms' figures, twips; the window's table must hold exactly these.
+TEST(frmMainLayout, TheTableHoldsTheFormsFigures) {
+  EXPECT_EQ(kMainClientWidth, 7215);
+  EXPECT_EQ(kMainClientHeight, 4095);
+  const struct {
+    const char* name;
+    int left, top, width, height;
+    bool sizedToText;
+  } figures[] = {
+      {"Label1_0", 135, 90, 2940, 240, true},   {"cboServer", 3180, 30, 3960, 360, false},
+      {"chkAlways", 90, 465, 1245, 315, false}, {"chkOffset", 1470, 465, 1665, 315, false},
+      {"lblState", 3180, 450, 1155, 360, true}, {"lblStop", 4380, 465, 1245, 315, false},
+      {"lblSet", 5730, 465, 615, 315, false},   {"lblEnd", 6450, 465, 615, 315, false},
+      {"txtLog", 90, 885, 7035, 2985, false},
+  };
+  ASSERT_EQ(std::size(kMainWindowLayout), std::size(figures));
+  for (std::size_t i = 0; i < std::size(figures); ++i) {
+    const ControlPlacement& row = kMainWindowLayout[i];
+    SCOPED_TRACE(figures[i].name);
+    EXPECT_STREQ(row.name, figures[i].name);
+    EXPECT_EQ(QRect(row.left, row.top, row.width, row.height),
+              QRect(figures[i].left, figures[i].top, figures[i].width, figures[i].height));
+    EXPECT_EQ(row.sizedToText, figures[i].sizedToText);
+    EXPECT_STREQ(row.parent, "clientArea");
+  }
+}
+
+TEST_F(MainWindowTest, EveryControlStandsWhereItsRowPlacesIt) {
   Seed("常駐", "しない");  // not a first run: no dialog in the way
   Start();
   const double tpp = TwipsPerPixel(window_.get());
-  if (std::abs(tpp - 15.0) > 1e-9) GTEST_SKIP() << "screen is not 96 dpi";
-  struct Expected {
-    const char* name;
-    QRect twips;
-  };
-  const Expected controls[] = {
-      {"cboServer", {3180, 30, 3960, 360}},  {"chkAlways", {90, 465, 1245, 315}},
-      {"chkOffset", {1470, 465, 1665, 315}}, {"lblStop", {4380, 465, 1245, 315}},
-      {"lblSet", {5730, 465, 615, 315}},     {"lblEnd", {6450, 465, 615, 315}},
-      {"txtLog", {90, 885, 7035, 2985}},
-  };
-  for (const Expected& c : controls) {
-    const QRect actual = Child<QWidget>(c.name)->geometry();
-    // Within a pixel of the exact conversion, 15 twips a pixel.
-    const auto near = [](int pixels, int twips) { return std::abs(pixels - twips / 15.0) <= 1.0; };
-    EXPECT_TRUE(near(actual.x(), c.twips.x())) << c.name;
-    EXPECT_TRUE(near(actual.y(), c.twips.y())) << c.name;
-    EXPECT_TRUE(near(actual.width(), c.twips.width())) << c.name;
-    EXPECT_TRUE(near(actual.height(), c.twips.height())) << c.name;
+  for (const ControlPlacement& row : kMainWindowLayout) {
+    SCOPED_TRACE(row.name);
+    const auto* parent = Child<QWidget>(row.parent);
+    ASSERT_NE(parent, nullptr);
+    const auto* control =
+        parent->findChild<QWidget*>(QString::fromLatin1(row.name), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(control, nullptr);
+    const QRect place = TwipsRect(row.left, row.top, row.width, row.height, tpp);
+    EXPECT_EQ(control->pos(), place.topLeft());
+    EXPECT_EQ(control->size(), row.sizedToText ? control->sizeHint() : place.size());
   }
-  EXPECT_EQ(window_->centralWidget()->size(), QSize(481, 273));  // 7215 x 4095 twips
-  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());     // a fixed border
+  EXPECT_EQ(window_->centralWidget()->size(),
+            QSize(TwipsToPixels(kMainClientWidth, tpp), TwipsToPixels(kMainClientHeight, tpp)));
+  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());  // a fixed border
   EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_EQ(Child<QComboBox>("cboServer")->toolTip(),
@@ -119,7 +142,7 @@ TEST_F(MainWindowTest, MenusStandInOrderWithTheWebLinksAtTheRightAndTheIconMenuH
   EXPECT_EQ(siteEntries[2]->menu()->actions().size(), 2);
 
   QStringList iconMenu;
-  for (QAction* action : window_->notificationMenu()->actions()) iconMenu << action->text();
+  for (QAction* action : Child<QMenu>("mnudummy")->actions()) iconMenu << action->text();
   EXPECT_EQ(iconMenu, (QStringList{QStringLiteral("ホームページ"), QString(), QStringLiteral("表示"),
                                    QStringLiteral("設定"), QString(), QStringLiteral("終了")}));
 
@@ -141,7 +164,7 @@ TEST_F(MainWindowTest, ResidentAtStartupWaitsSilently) {
   EXPECT_EQ(window_->residentState().minutesLeft, 10);
   EXPECT_EQ(LogText(), "");  // no schedule line while starting
   EXPECT_TRUE(window_->residentState().formReady);
-  EXPECT_EQ(window_->findChild<FrmSet*>(), nullptr);
+  EXPECT_EQ(window_->findChild<frmSet*>(), nullptr);
 }
 
 TEST_F(MainWindowTest, ConnectAtStartupSendsToTheFirstServerAtOnce) {
@@ -250,8 +273,8 @@ TEST_F(MainWindowTest, TheSettingsCommandCancelsAPendingExitAndShowsTheDialog) {
   ASSERT_TRUE(exitTimer_.IsArmed());
   Child<LabelButton>("lblSet")->Clicked();
   EXPECT_FALSE(exitTimer_.IsArmed());
-  ASSERT_NE(window_->findChild<FrmSet*>(), nullptr);
-  EXPECT_TRUE(window_->findChild<FrmSet*>()->isVisible());
+  ASSERT_NE(window_->findChild<frmSet*>(), nullptr);
+  EXPECT_TRUE(window_->findChild<frmSet*>()->isVisible());
 }
 
 TEST_F(MainWindowTest, TheDialogsPushRunsTheResidentHandlingOnlyOnAChange) {
@@ -271,12 +294,12 @@ TEST_F(MainWindowTest, TheDialogsPushRunsTheResidentHandlingOnlyOnAChange) {
 TEST_F(MainWindowTest, WithoutANotificationAreaHidingMinimisesAndSaysSoOnce) {
   Seed("常駐", "しない");
   Start();
-  ASSERT_FALSE(window_->notificationArea().Available());  // offscreen has none
+  ASSERT_FALSE(TrayOf(*window_).Available());  // offscreen has none
   window_->HideToNotificationArea();
   window_->RestoreFromNotificationArea();
   window_->HideToNotificationArea();
   EXPECT_EQ(LogText(), "通知領域が利用できないため、タスクバーに最小化します。\r\n");
-  EXPECT_FALSE(window_->notificationArea().IsShown());
+  EXPECT_FALSE(TrayOf(*window_).IsShown());
 }
 
 // How the event loop ends without a click on the close box. A session
@@ -330,7 +353,7 @@ TEST_P(EventLoopEndTest, RunsTheShutdownOnce) {
   EXPECT_EQ(calls_.Saves(kServerListFileName), 2);
   EXPECT_EQ(ReadIniValue("Client", "縦位置", "", SettingsFile()), "1125");
   EXPECT_EQ(ReadIniValue("Client", "横位置", "", SettingsFile()), "2250");
-  EXPECT_FALSE(window_->notificationArea().IsShown());
+  EXPECT_FALSE(TrayOf(*window_).IsShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(

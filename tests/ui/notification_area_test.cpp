@@ -55,13 +55,12 @@ class NotificationAreaTest : public MainWindowTest {
       ASSERT_TRUE(WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
     }
   }
-  bool HiddenWithIcon() const {
-    return !window_->isVisible() && window_->notificationArea().IsShown() && !window_->isMinimized();
-  }
-  bool ShownWithoutIcon() const { return window_->isVisible() && !window_->notificationArea().IsShown(); }
+  NotificationArea& Tray() const { return *window_->findChild<NotificationArea*>(); }
+  bool HiddenWithIcon() const { return !window_->isVisible() && Tray().IsShown() && !window_->isMinimized(); }
+  bool ShownWithoutIcon() const { return window_->isVisible() && !Tray().IsShown(); }
   // Every report of the tray host, from here on.
   void RecordActivations() {
-    QObject::connect(&window_->notificationArea(), &NotificationArea::Activated, &window_->notificationArea(),
+    QObject::connect(&Tray(), &NotificationArea::Activated, &Tray(),
                      [this](QSystemTrayIcon::ActivationReason reason) { activations_.push_back(reason); });
   }
   bool Reported(QSystemTrayIcon::ActivationReason reason) const {
@@ -104,13 +103,13 @@ TEST_F(NotificationAreaTest, MinimisingHidesIntoTheIconAndActivatingItRestores) 
   window_->showMinimized();
   ASSERT_TRUE(WaitUntil([&] { return HiddenWithIcon(); })) << "minimising did not hide into the icon";
 
-  window_->notificationArea().OnActivated(QSystemTrayIcon::DoubleClick);
+  Tray().OnActivated(QSystemTrayIcon::DoubleClick);
   ASSERT_TRUE(WaitUntil([&] { return ShownWithoutIcon(); }));
   EXPECT_FALSE(window_->isMinimized());
 
   Click(Child<QLabel>("lblState"));
   ASSERT_TRUE(WaitUntil([&] { return HiddenWithIcon(); })) << "a click on the state label hides";
-  window_->notificationArea().OnActivated(QSystemTrayIcon::DoubleClick);
+  Tray().OnActivated(QSystemTrayIcon::DoubleClick);
   ASSERT_TRUE(WaitUntil([&] { return ShownWithoutIcon(); }));
 
   Child<QAction>("mnuTask")->trigger();
@@ -128,7 +127,7 @@ TEST_F(NotificationAreaTest, ExitingWhileHiddenRemovesTheIconAndSavesThePosition
   Child<QAction>("mnuTask")->trigger();
   ASSERT_TRUE(WaitUntil([&] { return HiddenWithIcon(); }));
   Child<QAction>("mnuEnd")->trigger();
-  EXPECT_FALSE(window_->notificationArea().IsShown());
+  EXPECT_FALSE(Tray().IsShown());
   EXPECT_EQ(ReadIniValue("Client", "縦位置", "", SettingsFile()), "1350");
   EXPECT_EQ(ReadIniValue("Client", "横位置", "", SettingsFile()), "1800");
 }
@@ -138,7 +137,7 @@ TEST_F(NotificationAreaTest, TheTrayKindIsTheOneOnTheSessionBus) {
   StartShown();
   const TrayHostKind expected =
       TrayKind() == QStringLiteral("sni") ? TrayHostKind::kActivationOnly : TrayHostKind::kClicks;
-  EXPECT_EQ(window_->notificationArea().hostKind(), expected);
+  EXPECT_EQ(Tray().hostKind(), expected);
   EXPECT_EQ(TrayHostKindOn(QDBusConnection::sessionBus()), expected);
 }
 
@@ -154,11 +153,11 @@ TEST_F(NotificationAreaTest, OnAnXEmbedTrayOnlyADoubleClickRestores) {
   // Embedded once the tray has placed it: trayer stands at the screen's bottom
   // right, the icon starts at 0,0.
   ASSERT_TRUE(WaitUntil([&] {
-    const QRect icon = window_->notificationArea().IconGeometry();
+    const QRect icon = Tray().IconGeometry();
     return HiddenWithIcon() && !icon.isEmpty() && icon.topLeft() != QPoint(0, 0);
   })) << "the tray did not show the icon";
   RecordActivations();
-  const QPoint icon = window_->notificationArea().IconGeometry().center();
+  const QPoint icon = Tray().IconGeometry().center();
   const QStringList at = {QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y())};
 
   XdoTool(at + QStringList{QStringLiteral("click"), QStringLiteral("1")});
@@ -208,7 +207,7 @@ TEST_F(NotificationAreaTest, WithoutANotificationAreaTheWindowMinimisesToTheTask
   window_->showMinimized();
   ASSERT_TRUE(WaitUntil([&] { return window_->isMinimized(); }));
   QCoreApplication::processEvents();
-  EXPECT_FALSE(window_->notificationArea().IsShown());
+  EXPECT_FALSE(Tray().IsShown());
   window_->showNormal();
   ASSERT_TRUE(WaitUntil([&] { return !window_->isMinimized(); }));
   Child<QAction>("mnuTask")->trigger();

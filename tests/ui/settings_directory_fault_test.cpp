@@ -99,7 +99,7 @@ TEST_F(SettingsDirectoryFaultTest, RemovedWhileRunningExchangesGoOnAndClosingSav
   EXPECT_TRUE(Exchange(2));
   // The dialog works from memory alone.
   window_->SettingsCommand();
-  FrmSet* dialog = window_->findChild<FrmSet*>();
+  frmSet* dialog = window_->findChild<frmSet*>();
   ASSERT_NE(dialog, nullptr);
   dialog->txtGosa->setText(QStringLiteral("150"));
   dialog->Apply();
@@ -165,7 +165,7 @@ TEST_F(SettingsDirectoryFaultTest, AFifoAsTheSettingsFileHoldsUpNeitherTheStartN
         "the start or the close of the main window with a FIFO as the settings file");
     Start();
     EXPECT_TRUE(window_->isVisible());
-    EXPECT_NE(window_->findChild<FrmSet*>(), nullptr);  // opened as on a first run
+    EXPECT_NE(window_->findChild<frmSet*>(), nullptr);  // opened as on a first run
     window_->close();
   }
   EXPECT_FALSE(window_->isVisible());

@@ -103,11 +103,11 @@ class WindowFunctionsTest : public MainWindowTest {
  protected:
   // The main window shown with the settings dialog opened from it, as the
   // user opens it; both framed by the window manager.
-  FrmSet* StartWithDialog() {
+  frmSet* StartWithDialog() {
     Seed("常駐", "しない");
     Start();
     window_->SettingsCommand();
-    FrmSet* dialog = window_->findChild<FrmSet*>();
+    frmSet* dialog = window_->findChild<frmSet*>();
     if (dialog == nullptr) return nullptr;
     const bool framed = WaitUntil([&] {
       return IsViewable(window_->winId()) && IsViewable(dialog->winId()) &&
@@ -126,7 +126,7 @@ class WindowFunctionsTest : public MainWindowTest {
 // _NET_WM_ALLOWED_ACTIONS is checked for what it derives from them; it offers
 // minimise to every dialog whatever its hints say.
 TEST_F(WindowFunctionsTest, EachWindowGetsItsButtonsFromTheWindowManager) {
-  FrmSet* dialog = StartWithDialog();
+  frmSet* dialog = StartWithDialog();
   ASSERT_NE(dialog, nullptr) << "the dialog was not shown and framed";
   struct Expected {
     const char* name;
@@ -168,7 +168,7 @@ TEST_F(WindowFunctionsTest, EachWindowGetsItsButtonsFromTheWindowManager) {
 // Openbox minimises a transient window's owner with it. The dialog must take
 // only itself, and the settings command brings it back.
 TEST_F(WindowFunctionsTest, MinimisingTheDialogLeavesTheMainWindowAlone) {
-  FrmSet* dialog = StartWithDialog();
+  frmSet* dialog = StartWithDialog();
   ASSERT_NE(dialog, nullptr) << "the dialog was not shown and framed";
   const WId dialogWindow = dialog->winId();
   dialog->showMinimized();
@@ -182,7 +182,7 @@ TEST_F(WindowFunctionsTest, MinimisingTheDialogLeavesTheMainWindowAlone) {
 
   window_->SettingsCommand();
   EXPECT_TRUE(WaitUntil([&] { return WmState(dialogWindow, "Normal"); })) << "the dialog was not shown again";
-  EXPECT_EQ(window_->findChild<FrmSet*>(), dialog);
+  EXPECT_EQ(window_->findChild<frmSet*>(), dialog);
 }
 
 }  // namespace

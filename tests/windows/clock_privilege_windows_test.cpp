@@ -3,12 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/system_message_windows.h"
 #include "platform/system_time_privilege_windows.h"
 
 namespace tokeiro {
 namespace {
+
+// Whether SE_SYSTEMTIME_NAME is enabled in the process token now.
+bool SystemTimePrivilegeEnabled() {
+  LUID luid{};
+  if (!::LookupPrivilegeValueW(nullptr, L"SeSystemtimePrivilege", &luid)) return false;
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  DWORD size = 0;
+  ::GetTokenInformation(token, TokenPrivileges, nullptr, 0, &size);
+  std::vector<unsigned char> buffer(size);
+  bool enabled = false;
+  if (size > 0 && ::GetTokenInformation(token, TokenPrivileges, buffer.data(), size, &size)) {
+    const auto* privileges = reinterpret_cast<const TOKEN_PRIVILEGES*>(buffer.data());
+    for (DWORD i = 0; i < privileges->PrivilegeCount; ++i) {
+      const LUID_AND_ATTRIBUTES& entry = privileges->Privileges[i];
+      if (entry.Luid.LowPart == luid.LowPart && entry.Luid.HighPart == luid.HighPart) {
+        enabled = (entry.Attributes & SE_PRIVILEGE_ENABLED) != 0;
+      }
+    }
+  }
+  ::CloseHandle(token);
+  return enabled;
+}
 
 TEST(WindowsClockPrivilege, IsEnabledWhileHeldAndPutBackAfterwards) {
   const bool before = SystemTimePrivilegeEnabled();

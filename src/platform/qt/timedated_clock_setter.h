@@ -29,7 +29,6 @@ class TimedatedClockSetter : public ClockSetter {
   // its answer is dropped, and the call still counts as unanswered.
   void CancelPending() override;
 
-  bool interactive() const { return interactive_; }
   // A call is out and timedated has not answered it, whether or not its answer was dropped.
   bool awaitingAnswer() const { return pending_ != nullptr; }
 

@@ -18,10 +18,12 @@
 #include <QWindow>
 
 #include "base/step_guard.h"
+#include "settings/qt/frm_set_layout.h"
 #include "settings/qt/message_box_qt.h"
 #include "settings/qt/settings_dialog_up_down.h"
 #include "settings/settings_dialog_interval.h"
 #include "widgets/colors.h"
+#include "widgets/control_placement.h"
 #include "widgets/japanese_font.h"
 #include "widgets/label_button.h"
 #include "widgets/twips.h"
@@ -33,19 +35,11 @@ namespace {
 inline constexpr double kTextBoxPoints = 14.25;
 inline constexpr double kControlPoints = 12;
 
-// Client area in twips.
-inline constexpr int kClientWidth = 8190;
-inline constexpr int kClientHeight = 5385;
-
 QString Q(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 QString Q(const char* text) { return QString::fromUtf8(text); }
 std::string S(const QString& text) { return text.toUtf8().toStdString(); }
-
-void PlaceTwips(QWidget* widget, int left, int top, int width, int height, double twipsPerPixel) {
-  widget->setGeometry(TwipsRect(left, top, width, height, twipsPerPixel));
-}
 
 // A one-pixel frame and no padding, whatever the style: the boxes are only
 // 855 twips wide, and five figures at 14.25 points take most of that.
@@ -87,7 +81,7 @@ QCheckBox* MakeCheckBox(const char* name, const char* caption, const char* tip, 
 
 }  // namespace
 
-FrmSet::FrmSet(ClientSettings& settings, MainWindowLink& mainWindow, InformationBox* messages,
+frmSet::frmSet(ClientSettings& settings, MainWindowLink& mainWindow, InformationBox* messages,
                QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
@@ -95,7 +89,7 @@ FrmSet::FrmSet(ClientSettings& settings, MainWindowLink& mainWindow, Information
       mainWindow_(mainWindow),
       ownMessages_(messages == nullptr ? std::make_unique<QtInformationBox>(this) : nullptr),
       editor_(*this, messages != nullptr ? *messages : *ownMessages_) {
-  setObjectName(QStringLiteral("frmSet"));
+  setObjectName(QString::fromLatin1(kDialogForm));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("設定"));
   setFont(JapaneseFont(kProportionalGothic, kControlPoints));
@@ -106,9 +100,13 @@ FrmSet::FrmSet(ClientSettings& settings, MainWindowLink& mainWindow, Information
   setMouseTracking(true);
 
   const double twipsPerPixel = TwipsPerPixel(this);
-  setFixedSize(TwipsToPixels(kClientWidth, twipsPerPixel), TwipsToPixels(kClientHeight, twipsPerPixel));
-  BuildLeftHalf(twipsPerPixel);
-  BuildServerEditor(twipsPerPixel);
+  setFixedSize(TwipsToPixels(kDialogClientWidth, twipsPerPixel),
+               TwipsToPixels(kDialogClientHeight, twipsPerPixel));
+  BuildLeftHalf();
+  BuildServerEditor();
+  PlaceControls(*this, kDialogLayout, twipsPerPixel);
+  Line1->setGeometry(TwipsToPixels(kLine1Left, twipsPerPixel), 0, 1,
+                     TwipsToPixels(kLine1Bottom, twipsPerPixel));
 
   // Only the dialog's own surface, Frame2 and txtServer react to a passing
   // pointer; a move over any other control must not reach its parent.
@@ -118,82 +116,63 @@ FrmSet::FrmSet(ClientSettings& settings, MainWindowLink& mainWindow, Information
   if (screen != nullptr) move(screen->geometry().center() - rect().center());
 }
 
-FrmSet::~FrmSet() {
+frmSet::~frmSet() {
   // The children are deleted after the members and may still signal while they
   // go; by then the editor those slots use no longer exists.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
 }
 
-void FrmSet::BuildLeftHalf(double tpp) {
+void frmSet::BuildLeftHalf() {
   Label1[0] =
       MakeLabel("Label1(0)", "NTPサーバのポート番号", "NTPサーバのポート番号を任意に指定できます。", this);
-  PlaceTwips(Label1[0], 180, 225, 3675, 240, tpp);
   txtNtpPort = MakeNumberBox("txtNtpPort", "123", Qt::AlignHCenter, this);
-  PlaceTwips(txtNtpPort, 3000, 120, 855, 435, tpp);
 
   chkStrtup = MakeCheckBox("chkStrtup", "起動時に接続する", "起動時にオンラインにするかどうか。", this);
-  PlaceTwips(chkStrtup, 150, 660, 3375, 435, tpp);
   chkAlways = MakeCheckBox("chkAlways", "常駐する", "常駐して定期的に調整するかどうか。", this);
-  PlaceTwips(chkAlways, 150, 1170, 3375, 435, tpp);
   connect(chkAlways, &QCheckBox::toggled, this,
           [this](bool checked) { GuardStep([&] { SetAutoSetEnabled(checked); }); });
 
   txtAutoSet = MakeNumberBox("txtAutoSet", "1", Qt::AlignRight, this);
   txtAutoSet->setToolTip(QStringLiteral("最低1分から30000分までとします。"));
-  PlaceTwips(txtAutoSet, 1170, 1680, 855, 420, tpp);
   txtAutoSet->installEventFilter(this);
   udAutoSet = new UpDownButtons(this);
   udAutoSet->setObjectName(QStringLiteral("udAutoSet"));
-  PlaceTwips(udAutoSet, 2040, 1680, 240, 375, tpp);
-  connect(udAutoSet, &UpDownButtons::UpClicked, this, &FrmSet::StepUp);
-  connect(udAutoSet, &UpDownButtons::DownClicked, this, &FrmSet::StepDown);
+  connect(udAutoSet, &UpDownButtons::UpClicked, this, &frmSet::StepUp);
+  connect(udAutoSet, &UpDownButtons::DownClicked, this, &frmSet::StepDown);
   lblAutoSet = MakeLabel("lblAutoSet", "分毎に調整", nullptr, this);
-  PlaceTwips(lblAutoSet, 2385, 1770, 1185, 240, tpp);
   SetAutoSetEnabled(false);
 
   Label1[2] = MakeLabel("Label1(2)", "許容誤差 [ms]", "この設定以下の誤差は修正しないようにする。", this);
-  PlaceTwips(Label1[2], 180, 2265, 3675, 240, tpp);
   txtGosa = MakeNumberBox("txtGosa", "1", Qt::AlignHCenter, this);
-  PlaceTwips(txtGosa, 3000, 2160, 855, 435, tpp);
 
   Label1[4] = MakeLabel("Label1(4)", "許容応答時間 [ms]",
                         "この設定時間以上、サーバから応答が無い場合は無視します。", this);
-  PlaceTwips(Label1[4], 180, 2745, 3705, 240, tpp);
   txtOuto = MakeNumberBox("txtOuto", "1", Qt::AlignHCenter, this);
-  PlaceTwips(txtOuto, 3000, 2640, 855, 435, tpp);
 
   Label1[3] = MakeLabel(
       "Label1(3)", "階層 (stratum) [ 0 - 255 ]",
       "意図的に階層の値(８ビット)を設定する事が出来ます。通常１～１４が有効値とされています。", this);
-  PlaceTwips(Label1[3], 180, 3225, 3705, 240, tpp);
   Label1[3]->hide();
   txtStratum = MakeNumberBox("txtStratum", "1", Qt::AlignHCenter, this);
-  PlaceTwips(txtStratum, 3000, 3120, 855, 435, tpp);
   txtStratum->hide();
 
   Frame1 = new QGroupBox(QStringLiteral("Ｔｉｍｅ オフセット"), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Frame1->setToolTip(QStringLiteral("意図的に時間をずらす事が出来ます"));
-  PlaceTwips(Frame1, 158, 3690, 3735, 1035, tpp);
   txtOffset = MakeNumberBox("txtOffset", "0", Qt::AlignHCenter, Frame1);
   txtOffset->setToolTip(QStringLiteral("意図的に時間をずらす事が出来ます"));
-  PlaceTwips(txtOffset, 300, 420, 1395, 435, tpp);
   Label1[1] = MakeLabel("Label1(1)", "秒", nullptr, Frame1);
-  PlaceTwips(Label1[1], 1800, 540, 240, 240, tpp);
   cmdRenew = new QPushButton(QStringLiteral("タイムゾーン"), Frame1);
   cmdRenew->setObjectName(QStringLiteral("cmdRenew"));
   cmdRenew->setAutoDefault(false);
-  PlaceTwips(cmdRenew, 2280, 420, 1215, 375, tpp);
   cmdRenew->hide();
 
   lblSet = MakeLabelButton(DialogButton::kSet, "設定する", "この内容で設定します。", this);
   lblSet->setObjectName(QStringLiteral("lblSet"));
-  PlaceTwips(lblSet, 480, 4920, 1275, 315, tpp);
-  connect(lblSet, &LabelButton::Clicked, this, &FrmSet::Apply);
+  connect(lblSet, &LabelButton::Clicked, this, &frmSet::Apply);
   lblEnd = MakeLabelButton(DialogButton::kEnd, "キャンセル", "やっぱり設定を取りやめます。", this);
   lblEnd->setObjectName(QStringLiteral("lblEnd"));
-  PlaceTwips(lblEnd, 2220, 4920, 1275, 315, tpp);
-  connect(lblEnd, &LabelButton::Clicked, this, &FrmSet::Cancel);
+  connect(lblEnd, &LabelButton::Clicked, this, &frmSet::Cancel);
 
   Line1 = new QFrame(this);
   Line1->setObjectName(QStringLiteral("Line1"));
@@ -204,15 +183,13 @@ void FrmSet::BuildLeftHalf(double tpp) {
   Line1->setAutoFillBackground(true);
   // A drawn line: the pointer over it is over the dialog's surface.
   Line1->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Line1->setGeometry(TwipsToPixels(3960, tpp), 0, 1, TwipsToPixels(5370, tpp));
 }
 
-void FrmSet::BuildServerEditor(double tpp) {
+void frmSet::BuildServerEditor() {
   const QString tip = QStringLiteral("ここで編集・追加・削除が出来ます。");
   Frame2 = new QGroupBox(QStringLiteral("NTPサーバアドレスの編集"), this);
   Frame2->setObjectName(QStringLiteral("Frame2"));
   Frame2->setToolTip(tip);
-  PlaceTwips(Frame2, 4050, 180, 4005, 5025, tpp);
   Frame2->setMouseTracking(true);
   Frame2->installEventFilter(this);
 
@@ -222,7 +199,6 @@ void FrmSet::BuildServerEditor(double tpp) {
   lstServer->setSelectionMode(QAbstractItemView::SingleSelection);
   lstServer->setSortingEnabled(false);
   lstServer->setFont(JapaneseFont(kProportionalGothic, kControlPoints));
-  PlaceTwips(lstServer, 180, 330, 3645, 3660, tpp);
   lstServer->viewport()->setMouseTracking(true);
   lstServer->viewport()->installEventFilter(this);
   connect(lstServer, &QListWidget::currentRowChanged, this,
@@ -230,28 +206,24 @@ void FrmSet::BuildServerEditor(double tpp) {
 
   txtServer = MakeTextBox("txtServer", "", Qt::AlignLeft, Frame2);
   txtServer->setToolTip(tip);
-  PlaceTwips(txtServer, 180, 4050, 3645, 435, tpp);
   txtServer->setMouseTracking(true);
   txtServer->installEventFilter(this);
 
   lblAdd = MakeLabelButton(DialogButton::kAdd, "追加", "NTPサーバのリストに上のアドレスを新たに追加します。",
                            Frame2);
   lblAdd->setObjectName(QStringLiteral("lblAdd"));
-  PlaceTwips(lblAdd, 180, 4560, 1035, 315, tpp);
-  connect(lblAdd, &LabelButton::Clicked, this, &FrmSet::AddServer);
+  connect(lblAdd, &LabelButton::Clicked, this, &frmSet::AddServer);
   lblEdit =
       MakeLabelButton(DialogButton::kEdit, "編集", "NTPサーバのリストに上のアドレスを再設定します。", Frame2);
   lblEdit->setObjectName(QStringLiteral("lblEdit"));
-  PlaceTwips(lblEdit, 1485, 4560, 1035, 315, tpp);
-  connect(lblEdit, &LabelButton::Clicked, this, &FrmSet::EditServer);
+  connect(lblEdit, &LabelButton::Clicked, this, &frmSet::EditServer);
   lblDel =
       MakeLabelButton(DialogButton::kDel, "削除", "NTPサーバのリストに上のアドレスを削除します。", Frame2);
   lblDel->setObjectName(QStringLiteral("lblDel"));
-  PlaceTwips(lblDel, 2790, 4560, 1035, 315, tpp);
-  connect(lblDel, &LabelButton::Clicked, this, &FrmSet::DeleteServer);
+  connect(lblDel, &LabelButton::Clicked, this, &frmSet::DeleteServer);
 }
 
-LabelButton* FrmSet::MakeLabelButton(DialogButton which, const char* caption, const char* tip,
+LabelButton* frmSet::MakeLabelButton(DialogButton which, const char* caption, const char* tip,
                                      QWidget* parent) {
   auto* button = new LabelButton(Q(caption), parent);
   button->setToolTip(Q(tip));
@@ -269,7 +241,7 @@ LabelButton* FrmSet::MakeLabelButton(DialogButton which, const char* caption, co
   return button;
 }
 
-void FrmSet::LoadFields() {
+void frmSet::LoadFields() {
   GuardStep([&] { editor_.Load(settings_.serverList); });
   const SettingsForm form = LoadSettingsForm(settings_);
   GuardStep([&] {
@@ -291,7 +263,7 @@ void FrmSet::LoadFields() {
   });
 }
 
-void FrmSet::Apply() {
+void frmSet::Apply() {
   GuardStep([&] {
     SettingsForm form = ReadForm();
     ApplySettingsForm(form, editor_.Entries(), settings_, mainWindow_);
@@ -300,9 +272,9 @@ void FrmSet::Apply() {
   close();
 }
 
-void FrmSet::Cancel() { close(); }
+void frmSet::Cancel() { close(); }
 
-void FrmSet::StepUp() {
+void frmSet::StepUp() {
   GuardStep([&] { txtAutoSet->setText(Q(IntervalStepUp(S(txtAutoSet->text())))); });
   GuardStep([&] {
     txtAutoSet->setFocus();
@@ -310,7 +282,7 @@ void FrmSet::StepUp() {
   });
 }
 
-void FrmSet::StepDown() {
+void frmSet::StepDown() {
   GuardStep([&] { txtAutoSet->setText(Q(IntervalStepDown(S(txtAutoSet->text())))); });
   GuardStep([&] {
     txtAutoSet->setFocus();
@@ -318,29 +290,29 @@ void FrmSet::StepDown() {
   });
 }
 
-void FrmSet::AddServer() {
+void frmSet::AddServer() {
   GuardStep([&] { editor_.Add(S(txtServer->text())); });
 }
 
-void FrmSet::EditServer() {
+void frmSet::EditServer() {
   GuardStep([&] { editor_.Edit(S(txtServer->text())); });
 }
 
-void FrmSet::DeleteServer() {
+void frmSet::DeleteServer() {
   GuardStep([&] { editor_.Delete(S(txtServer->text())); });
 }
 
-void FrmSet::mouseMoveEvent(QMouseEvent* event) {
+void frmSet::mouseMoveEvent(QMouseEvent* event) {
   GuardStep([&] { ApplyColors(ColorsForAreaMove(DialogArea::kSurface)); });
   QWidget::mouseMoveEvent(event);
 }
 
-void FrmSet::closeEvent(QCloseEvent* event) {
+void frmSet::closeEvent(QCloseEvent* event) {
   unloaded_ = true;
   event->accept();
 }
 
-bool FrmSet::eventFilter(QObject* watched, QEvent* event) {
+bool frmSet::eventFilter(QObject* watched, QEvent* event) {
   try {
     if (watched == txtAutoSet && event->type() == QEvent::FocusOut) {
       // A context menu opening over the box does not take the focus away from it.
@@ -367,21 +339,21 @@ bool FrmSet::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void FrmSet::ApplyColors(const DialogButtonColors& colors) {
+void frmSet::ApplyColors(const DialogButtonColors& colors) {
   for (std::size_t i = 0; i < kDialogButtonCount; ++i) {
     if (colors[i] && buttons_[i] != nullptr) buttons_[i]->SetBackColor(*colors[i]);
   }
 }
 
-void FrmSet::SetAutoSetEnabled(bool enabled) {
+void frmSet::SetAutoSetEnabled(bool enabled) {
   txtAutoSet->setEnabled(enabled);
   udAutoSet->setEnabled(enabled);
   lblAutoSet->setEnabled(enabled);
 }
 
-void FrmSet::IntervalFocusOut() { txtAutoSet->setText(Q(IntervalAfterFocusOut(S(txtAutoSet->text())))); }
+void frmSet::IntervalFocusOut() { txtAutoSet->setText(Q(IntervalAfterFocusOut(S(txtAutoSet->text())))); }
 
-void FrmSet::ListHover(const QMouseEvent& event) {
+void frmSet::ListHover(const QMouseEvent& event) {
   if (event.buttons() != Qt::NoButton) return;
   const int row = lstServer->indexAt(event.position().toPoint()).row();
   if (row < 0 || row >= lstServer->count()) {
@@ -393,7 +365,7 @@ void FrmSet::ListHover(const QMouseEvent& event) {
   lstServer->viewport()->setCursor(Qt::PointingHandCursor);
 }
 
-SettingsForm FrmSet::ReadForm() const {
+SettingsForm frmSet::ReadForm() const {
   SettingsForm form;
   form.chkStrtup = chkStrtup->isChecked();
   form.chkAlways = chkAlways->isChecked();
@@ -406,7 +378,7 @@ SettingsForm FrmSet::ReadForm() const {
   return form;
 }
 
-void FrmSet::WriteForm(const SettingsForm& form) {
+void frmSet::WriteForm(const SettingsForm& form) {
   txtNtpPort->setText(Q(form.txtNtpPort));
   txtAutoSet->setText(Q(form.txtAutoSet));
   txtGosa->setText(Q(form.txtGosa));
@@ -415,22 +387,22 @@ void FrmSet::WriteForm(const SettingsForm& form) {
   txtStratum->setText(Q(form.txtStratum));
 }
 
-void FrmSet::ShowEntries(const std::vector<std::string>& entries, int selected) {
+void frmSet::ShowEntries(const std::vector<std::string>& entries, int selected) {
   const QSignalBlocker quiet(lstServer);
   lstServer->clear();
   for (const std::string& entry : entries) lstServer->addItem(Q(entry));
   lstServer->setCurrentRow(selected);
 }
 
-void FrmSet::SetEditText(const std::string& text) { txtServer->setText(Q(text)); }
+void frmSet::SetEditText(const std::string& text) { txtServer->setText(Q(text)); }
 
-void FrmSet::SelectEditTextAndFocus() {
+void frmSet::SelectEditTextAndFocus() {
   txtServer->setFocus();
   txtServer->setSelection(0, static_cast<int>(txtServer->text().size()));
 }
 
-FrmSet* SettingsDialogOpener::Open(QWidget* parent) {
-  if (FrmSet* open = Current()) {
+frmSet* SettingsDialogOpener::Open(QWidget* parent) {
+  if (frmSet* open = Current()) {
     // Minimised where the window manager offers that against the dialog's
     // hints: shown again means in its normal state.
     open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
@@ -439,7 +411,7 @@ FrmSet* SettingsDialogOpener::Open(QWidget* parent) {
     open->activateWindow();
     return open;
   }
-  dialog_ = new FrmSet(settings_, mainWindow_, messages_, parent);
+  dialog_ = new frmSet(settings_, mainWindow_, messages_, parent);
   dialog_->LoadFields();
   // The dialog belongs to the program, not to the main window: as a transient
   // of the main window, window managers that minimise a transient with its
@@ -451,7 +423,7 @@ FrmSet* SettingsDialogOpener::Open(QWidget* parent) {
   return dialog_;
 }
 
-FrmSet* SettingsDialogOpener::Current() const {
+frmSet* SettingsDialogOpener::Current() const {
   return dialog_ != nullptr && !dialog_->IsUnloaded() ? dialog_.data() : nullptr;
 }
 

@@ -31,14 +31,14 @@ class UpDownButtons;
 // The settings dialog "設定": edits the settings in memory, and on apply
 // pushes the resident state and the server list to the main window. It never
 // writes a file. It deletes itself when it closes.
-class FrmSet : public QWidget, private ServerListView {
+class frmSet : public QWidget, private ServerListView {
   Q_OBJECT
 
  public:
   // `messages` null: the dialog's own message boxes.
-  FrmSet(ClientSettings& settings, MainWindowLink& mainWindow, InformationBox* messages = nullptr,
+  frmSet(ClientSettings& settings, MainWindowLink& mainWindow, InformationBox* messages = nullptr,
          QWidget* parent = nullptr);
-  ~FrmSet() override;
+  ~frmSet() override;
 
   // Filled from the settings; done once, by the opener.
   void LoadFields();
@@ -53,8 +53,6 @@ class FrmSet : public QWidget, private ServerListView {
   void AddServer();  // lblAdd, lblEdit, lblDel
   void EditServer();
   void DeleteServer();
-
-  const ServerListEditor& editor() const { return editor_; }
 
   // The controls, named as the program calls them; objectNames are the same.
   std::array<QLabel*, 5> Label1{};  // objectNames "Label1(0)" to "Label1(4)"
@@ -86,8 +84,8 @@ class FrmSet : public QWidget, private ServerListView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void BuildLeftHalf(double twipsPerPixel);
-  void BuildServerEditor(double twipsPerPixel);
+  void BuildLeftHalf();
+  void BuildServerEditor();
   LabelButton* MakeLabelButton(DialogButton which, const char* caption, const char* tip, QWidget* parent);
   void ApplyColors(const DialogButtonColors& colors);
   void SetAutoSetEnabled(bool enabled);
@@ -118,15 +116,15 @@ class SettingsDialogOpener {
                        InformationBox* messages = nullptr)
       : settings_(settings), mainWindow_(mainWindow), messages_(messages) {}
 
-  FrmSet* Open(QWidget* parent = nullptr);
+  frmSet* Open(QWidget* parent = nullptr);
   // The open dialog, or null.
-  FrmSet* Current() const;
+  frmSet* Current() const;
 
  private:
   ClientSettings& settings_;
   MainWindowLink& mainWindow_;
   InformationBox* messages_;
-  QPointer<FrmSet> dialog_;
+  QPointer<frmSet> dialog_;
 };
 
 }  // namespace tokeiro

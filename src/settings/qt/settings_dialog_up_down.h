@@ -14,9 +14,6 @@ class UpDownButtons : public QWidget {
  public:
   explicit UpDownButtons(QWidget* parent = nullptr);
 
-  QToolButton* UpButton() const { return up_; }
-  QToolButton* DownButton() const { return down_; }
-
  signals:
   void UpClicked();
   void DownClicked();

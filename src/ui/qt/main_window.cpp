@@ -23,21 +23,19 @@
 #include "ui/qt/app_icon.h"
 #include "ui/qt/frame_watcher.h"
 #include "ui/qt/log_view.h"
+#include "ui/qt/main_window_layout.h"
 #include "ui/qt/notification_area.h"
 #include "ui/version.h"
 #include "ui/web_links.h"
 #include "ui/window_title.h"
 #include "widgets/colors.h"
+#include "widgets/control_placement.h"
 #include "widgets/japanese_font.h"
 #include "widgets/label_button.h"
 #include "widgets/twips.h"
 
 namespace tokeiro {
 namespace {
-
-// Client area below the menu bar, twips.
-constexpr int kClientWidthTwips = 7215;
-constexpr int kClientHeightTwips = 4095;
 
 constexpr int kStopButton = 0;
 constexpr int kSetButton = 1;
@@ -89,9 +87,9 @@ void frmMain::BuildControls() {
   setWindowIcon(AppIcon());
 
   auto* central = new QWidget(this);
-  central->setObjectName(QStringLiteral("clientArea"));
+  central->setObjectName(QString::fromLatin1(kMainClientArea));
   const double tpp = TwipsPerPixel(this);
-  central->setFixedSize(TwipsToPixels(kClientWidthTwips, tpp), TwipsToPixels(kClientHeightTwips, tpp));
+  central->setFixedSize(TwipsToPixels(kMainClientWidth, tpp), TwipsToPixels(kMainClientHeight, tpp));
   central->setAutoFillBackground(true);
   QPalette white = central->palette();
   white.setColor(QPalette::Window, Qt::white);
@@ -101,17 +99,12 @@ void frmMain::BuildControls() {
   setCentralWidget(central);
   layout()->setSizeConstraint(QLayout::SetFixedSize);  // a fixed single border: not resizable
 
-  const auto place = [tpp](QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(TwipsRect(left, top, width, height, tpp));
-  };
   const QFont font12 = JapaneseFont(kProportionalGothic, 12);
 
   Label1_0 = new QLabel(QStringLiteral("NTPサーバのURL/IPアドレス"), central);
   Label1_0->setObjectName(QStringLiteral("Label1_0"));
   Label1_0->setFont(font12);
   Label1_0->setToolTip(QStringLiteral("NTPサーバのポート番号を任意に指定できます。"));
-  place(Label1_0, 135, 90, 2940, 240);
-  Label1_0->adjustSize();  // sized to its text
 
   cboServer = new QComboBox(central);
   cboServer->setObjectName(QStringLiteral("cboServer"));
@@ -119,7 +112,6 @@ void frmMain::BuildControls() {
   cboServer->setInsertPolicy(QComboBox::NoInsert);  // the connect action keeps the list
   cboServer->setFont(font12);
   cboServer->setToolTip(QStringLiteral("NTPサーバのURL/IPアドレス。\":\"の後にポート番号の指定も可能です。"));
-  place(cboServer, 3180, 30, 3960, 360);
 
   const QFont font1125 = JapaneseFont(kProportionalGothic, 11.25);
   const QString checkStyle = QStringLiteral(
@@ -140,10 +132,8 @@ void frmMain::BuildControls() {
   };
   chkAlways = makeCheck("chkAlways", QStringLiteral("常駐する"),
                         QStringLiteral("常駐して定期的に調整するかどうか。"));
-  place(chkAlways, 90, 465, 1245, 315);
   chkOffset = makeCheck("chkOffset", QStringLiteral("オフセット有効"),
                         QStringLiteral("オフセット機能の有効/無効の切り替え"));
-  place(chkOffset, 1470, 465, 1665, 315);
 
   lblState = new QLabel(Q(kStoppedCaption), central);
   lblState->setObjectName(QStringLiteral("lblState"));
@@ -153,9 +143,7 @@ void frmMain::BuildControls() {
   lblState->setCursor(Qt::PointingHandCursor);
   lblState->setMouseTracking(true);
   lblState->installEventFilter(this);
-  place(lblState, 3180, 450, 1155, 360);
   PaintTextColor(lblState, kRed);
-  lblState->adjustSize();
 
   const auto makeButton = [&](const char* name, const QString& caption) {
     auto* button = new LabelButton(caption, central);
@@ -164,18 +152,16 @@ void frmMain::BuildControls() {
     return button;
   };
   lblStop = makeButton("lblStop", Q(kConnectCaption));
-  place(lblStop, 4380, 465, 1245, 315);
   lblSet = makeButton("lblSet", QStringLiteral("設定"));
-  place(lblSet, 5730, 465, 615, 315);
   lblEnd = makeButton("lblEnd", QStringLiteral("終了"));
-  place(lblEnd, 6450, 465, 615, 315);
   QPalette black = lblEnd->palette();
   black.setColor(QPalette::WindowText, Qt::black);
   lblEnd->setPalette(black);
 
   txtLog = new LogView(*logModel_, central);
   txtLog->setObjectName(QStringLiteral("txtLog"));
-  place(txtLog, 90, 885, 7035, 2985);
+
+  PlaceControls(*this, kMainWindowLayout, tpp);
 }
 
 void frmMain::BuildMenus() {
@@ -342,7 +328,7 @@ void frmMain::Unload() {
   });
   GuardStep([&] { SaveSettings(settings_, services_.settingsDirectory, *services_.settingsFileCalls); });
   GuardStep([&] {
-    if (FrmSet* dialog = settingsDialog_.Current()) dialog->close();
+    if (frmSet* dialog = settingsDialog_.Current()) dialog->close();
   });
   // The program ends with its main window, hidden in the notification area or
   // not.

@@ -86,9 +86,6 @@ class frmMain : public QMainWindow, public SyncView, public MainWindowLink {
 
   ActivityLogModel& logModel();
   const ResidentState& residentState() const { return state_; }
-  SyncEngine& engine() { return *engine_; }
-  QMenu* notificationMenu() const { return mnudummy; }
-  NotificationArea& notificationArea() { return *notification_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
