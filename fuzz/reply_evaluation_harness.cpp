@@ -123,10 +123,13 @@ std::optional<std::string> Check(SetterAnswer answer, std::span<const std::uint8
   if (rig.socket.IsOpen() || rig.replyTimeout.IsArmed()) {
     return "the socket or the wait outlived the exchange";
   }
+  // What the engine wrote, before the log model could mend a malformed byte.
   for (const RecordingActivityLog::Line& line : rig.log.lines()) {
     if (!IsValidUtf8(line.text)) return "a log line is not UTF-8";
   }
-  if (!IsValidUtf8(rig.log.text())) return "the log text is not UTF-8";
+  for (const testing::StyledRun& piece : rig.log.pieces()) {
+    if (!IsValidUtf8(piece.text)) return "a piece of the log is not UTF-8";
+  }
   if (!EndsWith(rig.log.text(), kCrLf)) return "the log does not end in CR LF";
 
   const std::vector<std::string> lines = rig.log.TextLines();

@@ -15,8 +15,6 @@
 namespace tokeiro::testing {
 namespace {
 
-const TextStyle kRedText{kRed, false, false};
-
 constexpr const char* kAuthorisationRefused = "認証が拒否されました。";
 
 struct LoggedLine {
@@ -151,7 +149,7 @@ TEST_F(LateClockSetTest, ANewExchangeAsksNoSetWhileOneIsOutstandingAndSaysWhy) {
   const std::vector<std::string> lines = log.TextLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "[1.25秒]遅れています (時刻を設定できません)");
-  EXPECT_EQ(log.pieces().back(), (StyledText{" (時刻を設定できません)\r\n", kRedText}));
+  EXPECT_EQ(log.pieces().back(), (StyledRun{" (時刻を設定できません)\r\n", kRedStyle}));
   EXPECT_EQ(lines.back(), "理由: 前回の時刻設定の応答を待っています。");
   EXPECT_EQ(log.lines().back().kind, LogKind::kError);
   EXPECT_EQ(end.count(), 2) << "the exchange ends as a refused one does";

@@ -12,12 +12,10 @@
 namespace tokeiro::testing {
 namespace {
 
-const TextStyle kPlainBlack{kBlack, false, false};
-const TextStyle kBlueText{kBlue, false, false};
-const TextStyle kBlueBold{kBlue, true, false};
-const TextStyle kGreenText{kCorrectionGreen, false, false};
-const TextStyle kGreenBold{kCorrectionGreen, true, false};
-const TextStyle kRedText{kRed, false, false};
+const LogStyle kBlueText{kBlue, false, false};
+const LogStyle kBlueBold{kBlue, true, false};
+const LogStyle kGreenText{kCorrectionGreen, false, false};
+const LogStyle kGreenBold{kCorrectionGreen, true, false};
 
 class ReplyEvaluationTest : public EngineTest {
  public:
@@ -30,7 +28,7 @@ class ReplyEvaluationTest : public EngineTest {
     return lines;
   }
   // The pieces of the correction entry, from where it starts.
-  std::vector<StyledText> EntryRuns() const {
+  std::vector<StyledRun> EntryRuns() const {
     const std::size_t systemTime = log.text().find("SystemTime=");
     return log.Runs(systemTime != std::string::npos ? systemTime : log.text().rfind('['));
   }
@@ -50,16 +48,16 @@ TEST_F(ReplyEvaluationTest, CompleteEntryTextsStylesAndClockSet) {
   EXPECT_EQ(lines[1].kind, LogKind::kPlain);
   EXPECT_EQ(lines[2].kind, LogKind::kHeader);
   EXPECT_EQ(lines[3].kind, LogKind::kPlain);
-  const std::vector<StyledText> pieces{
+  const std::vector<StyledRun> pieces{
       {"SystemTime=", kBlueText}, {"1.25", kBlueBold},
       {" Offset=", kBlueText},    {"＋5秒\r\n", kBlueBold},
       {"[", kGreenBold},          {"6.25秒", kGreenBold},
-      {"]", kGreenText},          {"遅れています", kPlainBlack},
-      {" (OK)\r\n", kPlainBlack},
+      {"]", kGreenText},          {"遅れています", kPlainStyle},
+      {" (OK)\r\n", kPlainStyle},
   };
   EXPECT_EQ(log.pieces(), pieces);
   // Only the header line is underlined.
-  for (const StyledText& run : log.Runs()) {
+  for (const StyledRun& run : log.Runs()) {
     EXPECT_EQ(run.style.underline, run.text == "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20\r\n") << run.text;
   }
 
@@ -102,8 +100,8 @@ TEST_F(ReplyEvaluationTest, UserOffsetAndItsSwitch) {
 
 TEST_F(ReplyEvaluationTest, WithoutOffsetTheBracketIsNotBold) {
   DeliverReply({.offsetSec = 1.25});
-  const std::vector<StyledText> runs{
-      {"[", kGreenText}, {"1.25秒", kGreenBold}, {"]", kGreenText}, {"遅れています (OK)\r\n", kPlainBlack}};
+  const std::vector<StyledRun> runs{
+      {"[", kGreenText}, {"1.25秒", kGreenBold}, {"]", kGreenText}, {"遅れています (OK)\r\n", kPlainStyle}};
   EXPECT_EQ(EntryRuns(), runs);
 }
 
@@ -133,8 +131,8 @@ TEST_F(ReplyEvaluationTest, ToleranceDecidesTheClockSet) {
     EXPECT_EQ(log.TextLines().back(), c.entryLine) << c.offsetSec;
     EXPECT_EQ(setter.calls().size(), setsBefore + (c.sets ? 1 : 0)) << c.offsetSec;
     EXPECT_EQ(end.count(), endsBefore + 1) << c.offsetSec;
-    const StyledText last = log.Runs().back();
-    EXPECT_EQ(last.style, c.sets ? kPlainBlack : kRedText) << c.offsetSec;
+    const StyledRun last = log.Runs().back();
+    EXPECT_EQ(last.style, c.sets ? kPlainStyle : kRedStyle) << c.offsetSec;
   }
 }
 
@@ -406,7 +404,7 @@ TEST_F(ReplyEvaluationTest, RefusedSetIsReportedWithItsReason) {
   EXPECT_EQ(lines[lines.size() - 2], "[1.25秒]遅れています (時刻を設定できません)");
   EXPECT_EQ(lines.back(), "理由: 時刻を変更する権限がありません");
   EXPECT_EQ(log.lines().back().kind, LogKind::kError);
-  EXPECT_EQ(log.pieces().back(), (StyledText{" (時刻を設定できません)\r\n", kRedText}));
+  EXPECT_EQ(log.pieces().back(), (StyledRun{" (時刻を設定できません)\r\n", kRedStyle}));
   EXPECT_EQ(setter.calls().size(), 1u);
   EXPECT_EQ(end.count(), 1);
 }
