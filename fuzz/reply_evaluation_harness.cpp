@@ -40,7 +40,7 @@ struct Rig : EngineOnFakes {
     settings.offsetSec = "-0.125";
     if (answer == SetterAnswer::kRefusedAtOnce) setter.RefuseWith(kRefusalReason);
     setter.DeferAnswers(answer == SetterAnswer::kAcceptedLater);
-    MakeEngine();
+    engine = MakeEngine(setter);
   }
 };
 

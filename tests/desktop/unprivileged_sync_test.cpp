@@ -32,8 +32,7 @@ class UnprivilegedSyncTest : public testing::EngineTest {
     timedated_ = std::make_unique<TimedatedClockSetter>(bus_);
     setter_ = std::make_unique<FallbackClockSetter>(clockSettime_, *timedated_);
     engine.reset();
-    engine = std::make_unique<SyncEngine>(
-        SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, *setter_});
+    engine = MakeEngine(*setter_);
     Connect("ntp.example");
   }
   void TearDown() override { engine.reset(); }  // it holds the setters

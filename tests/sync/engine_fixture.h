@@ -62,7 +62,7 @@ class EngineTest : public ::testing::Test, public EngineOnFakes {
   EngineTest() {
     settings = DefaultSettings();
     resolver.Add("ntp.example", kServerIp);
-    MakeEngine();
+    engine = MakeEngine(setter);
   }
 
   void Connect(const std::string& entry) {

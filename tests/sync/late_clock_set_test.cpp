@@ -183,8 +183,7 @@ class CompletionKeepingSetter : public ClockSetter {
 TEST_F(LateClockSetTest, ClosingTheWindowAfterLeavingDropsTheAnswer) {
   CompletionKeepingSetter keeping;
   engine.reset();  // the old one would take the socket's handler with it
-  engine = std::make_unique<SyncEngine>(
-      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, keeping});
+  engine = MakeEngine(keeping);
   status.ShowStopped();
   Connect("ntp.example");
   DeliverReply();

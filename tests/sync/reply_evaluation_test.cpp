@@ -425,11 +425,10 @@ class LogWatchingSetter : public RecordingClockSetter {
 
 TEST_F(ReplyEvaluationTest, ClockIsAskedBeforeAnyLineOfTheReplyIsDrawn) {
   LogWatchingSetter watching(log);
-  SyncEngine watched(
-      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, watching});
+  const std::unique_ptr<SyncEngine> watched = MakeEngine(watching);
   status.ShowStopped();
   view.SetServerEditText("ntp.example");
-  watched.ConnectAction();
+  watched->ConnectAction();
   const std::size_t linesAtSend = log.lines().size();
   DeliverReply();
   EXPECT_EQ(watching.linesAtRequest, std::vector<std::size_t>{linesAtSend});
@@ -465,8 +464,7 @@ class LateAnsweringSetter : public ClockSetter {
 TEST_F(ReplyEvaluationTest, AnswerAfterShutdownOrDestructionIsIgnored) {
   {
     LateAnsweringSetter late;
-    auto owned = std::make_unique<SyncEngine>(
-        SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, late});
+    auto owned = MakeEngine(late);
     status.ShowStopped();
     view.SetServerEditText("ntp.example");
     owned->ConnectAction();
@@ -480,8 +478,7 @@ TEST_F(ReplyEvaluationTest, AnswerAfterShutdownOrDestructionIsIgnored) {
     EXPECT_EQ(end.count(), 0);
   }
   LateAnsweringSetter late;
-  auto owned = std::make_unique<SyncEngine>(
-      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, late});
+  auto owned = MakeEngine(late);
   status.ShowStopped();
   owned->ConnectAction();
   DeliverReply();
