@@ -24,8 +24,10 @@
 #include <utility>
 #include <vector>
 
-#include "dialog_fakes.h"
+#include "fake_main_window_link.h"
+#include "recording_information_box.h"
 #include "settings/qt/settings_dialog_up_down.h"
+#include "settings/settings_store.h"
 #include "widgets/colors.h"
 #include "widgets/label_button.h"
 #include "widgets/twips.h"
@@ -33,7 +35,6 @@
 namespace tokeiro {
 namespace {
 
-using testing::DefaultSettings;
 using testing::FakeMainWindowLink;
 using testing::RecordingInformationBox;
 
@@ -144,7 +145,7 @@ class FrmSetTest : public ::testing::Test {
     return dialog.isNull() && opener.Current() == nullptr;
   }
 
-  ClientSettings settings = DefaultSettings();
+  ClientSettings settings = DefaultClientSettings();
   FakeMainWindowLink mainWindow{settings};
   RecordingInformationBox messages;
   SettingsDialogOpener opener{settings, mainWindow, &messages};

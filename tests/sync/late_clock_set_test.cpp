@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "completion_keeping_setter.h"
 #include "engine_fixture.h"
 #include "sync/exchange_messages.h"
 #include "sync/late_set_messages.h"
@@ -166,19 +167,6 @@ TEST_F(LateClockSetTest, ANewExchangeAsksNoSetWhileOneIsOutstandingAndSaysWhy) {
   EXPECT_EQ(log.TextLines().back(), "[1.25秒]遅れています (OK)");
   EXPECT_EQ(end.count(), 3);
 }
-
-// Keeps the completion of a cancelled request, to deliver it anyway.
-class CompletionKeepingSetter : public ClockSetter {
- public:
-  void Request(const SYSTEMTIME&, std::int64_t, Completion done) override {
-    ++requests;
-    held = std::move(done);
-  }
-  void CancelPending() override { ++cancels; }
-  Completion held;
-  int requests = 0;
-  int cancels = 0;
-};
 
 TEST_F(LateClockSetTest, ClosingTheWindowAfterLeavingDropsTheAnswer) {
   CompletionKeepingSetter keeping;

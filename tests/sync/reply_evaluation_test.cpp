@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "completion_keeping_setter.h"
 #include "engine_fixture.h"
 #include "sync/exchange_messages.h"
 
@@ -453,18 +454,9 @@ TEST_F(ReplyEvaluationTest, DeferredAnswerWritesTheEntryWholeWhenItComes) {
   EXPECT_EQ(end.count(), 1);
 }
 
-// Keeps the completion of a cancelled request, to deliver it late anyway.
-class LateAnsweringSetter : public ClockSetter {
- public:
-  void Request(const SYSTEMTIME&, std::int64_t, Completion done) override { held = std::move(done); }
-  void CancelPending() override { ++cancels; }
-  Completion held;
-  int cancels = 0;
-};
-
 TEST_F(ReplyEvaluationTest, AnswerAfterShutdownOrDestructionIsIgnored) {
   {
-    LateAnsweringSetter late;
+    CompletionKeepingSetter late;
     auto owned = MakeEngine(late);
     status.ShowStopped();
     view.SetServerEditText("ntp.example");
@@ -478,7 +470,7 @@ TEST_F(ReplyEvaluationTest, AnswerAfterShutdownOrDestructionIsIgnored) {
     EXPECT_EQ(log.text(), textBefore);
     EXPECT_EQ(end.count(), 0);
   }
-  LateAnsweringSetter late;
+  CompletionKeepingSetter late;
   auto owned = MakeEngine(late);
   status.ShowStopped();
   owned->ConnectAction();

@@ -12,25 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "fake_due_time.h"
 #include "fake_host_resolver.h"
 #include "fake_sync_view.h"
 #include "fake_timer.h"
 #include "fake_udp_transport.h"
 #include "fake_utc_clock.h"
 #include "recording_activity_log.h"
+#include "recording_clipboard.h"
 #include "recording_clock_setter.h"
+#include "recording_information_box.h"
+#include "recording_url_opener.h"
 #include "scratch_directory.h"
-#include "settings/dialog_fakes.h"
 #include "settings/settings_store.h"
 #include "sync/ntp_packet.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_status.h"
-#include "ui/log_test_support.h"
 #include "ui/qt/main_window.h"
 #include "ui/resident_mode.h"
-#include "ui/schedule_fakes.h"
+#include "ui/resident_state.h"
 #include "ui/schedule_step.h"
-#include "ui/window_rig.h"
 #include "widgets/label_button.h"
 
 namespace tokeiro::status_test {
@@ -130,7 +131,7 @@ class StatusPathRig {
   testing::FakeTimer minuteTimer;   // tmrTimer
   testing::FakeTimer exitTimer;     // tmrEnd
   testing::FakeTimer replyTimeout;  // the wait for the reply
-  schedule_test::FakeDueTime dueTime;
+  testing::FakeDueTime dueTime;
 };
 
 // The log's lines, each with the colour of its first character.
@@ -219,7 +220,7 @@ class WindowRig : public StatusPathRig {
 
   testing::ScratchDirectory directory;
   ClientSettings settings;
-  window_test::RecordingUrlOpener urls;
+  testing::RecordingUrlOpener urls;
   testing::RecordingInformationBox boxes;
   testing::RecordingClipboard clipboard;
   std::unique_ptr<frmMain> window;
