@@ -46,9 +46,8 @@ inline std::vector<StyledRun> Runs(const ActivityLogModel& log, std::int64_t fro
   return runs;
 }
 
-// The log's text split at CR LF, without the empty rest after a final CR LF.
-inline std::vector<std::string> TextLines(const ActivityLogModel& log) {
-  const std::string text = log.Text();
+// A text split at CR LF, without the empty rest after a final CR LF.
+inline std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end = text.find(kCrLf); end != std::string::npos; end = text.find(kCrLf, start)) {
@@ -58,6 +57,9 @@ inline std::vector<std::string> TextLines(const ActivityLogModel& log) {
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
+
+// The log's text split at CR LF.
+inline std::vector<std::string> TextLines(const ActivityLogModel& log) { return SplitLines(log.Text()); }
 
 }  // namespace testing
 }  // namespace tokeiro
