@@ -6,14 +6,11 @@
 //   memory PORT EXCHANGES: resident memory (KiB) after start-up in resident
 //     mode and after that many exchanges, the minute countdown a fake timer
 //     fired by hand.
-#include <stdlib.h>
-
 #include <QApplication>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -29,6 +26,7 @@
 #include "platform/qt/qt_udp_transport.h"
 #include "platform/utc_clock.h"
 #include "qt_event_loop.h"
+#include "scratch_directory.h"
 #include "settings/client_settings.h"
 #include "settings/settings_store.h"
 #include "ui/activity_log_model.h"
@@ -71,17 +69,10 @@ class TimedSetter : public ClockSetter {
   std::vector<double> latenciesUs_;
 };
 
-std::filesystem::path MakeTemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tokeiro-window-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
 // A main window with its own settings directory, socket and timers.
 class Harness {
  public:
-  Harness(const std::string& port, bool resident, TimedSetter& setter, TimedClock& clock)
-      : directory_(MakeTemporaryDirectory()) {
+  Harness(const std::string& port, bool resident, TimedSetter& setter, TimedClock& clock) {
     settings_.serverPort = "123";
     settings_.resident = resident ? kYes : kNo;
     // Chars, not one-letter literals: GCC 12 at -O3 warns falsely (-Wrestrict) on those.
@@ -92,25 +83,21 @@ class Harness {
     settings_.allowedResponse = "600";
     settings_.offsetEnabled = kNo;
     settings_.serverList = {"127.0.0.1:" + port};
-    SaveSettings(settings_, directory_);  // present files: no first-run dialog
+    SaveSettings(settings_, directory_.path());  // present files: no first-run dialog
     window_ = std::make_unique<frmMain>(
-        settings_, MainWindowServices{directory_, clock, setter, *resolver_, socket_, minuteTimer_,
+        settings_, MainWindowServices{directory_.path(), clock, setter, *resolver_, socket_, minuteTimer_,
                                       exitTimer_, replyTimeout_, dueTime_, urlOpener_, nullptr, clipboard_});
     window_->Load();
     QCoreApplication::processEvents();
   }
-  ~Harness() {
-    window_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
+  ~Harness() { window_.reset(); }
 
   frmMain& window() { return *window_; }
   testing::FakeTimer& minuteTimer() { return minuteTimer_; }
   testing::FakeTimer& exitTimer() { return exitTimer_; }
 
  private:
-  std::filesystem::path directory_;
+  testing::ScratchDirectory directory_;
   ClientSettings settings_;
   std::unique_ptr<HostResolver> resolver_ = MakeSystemHostResolver();
   QtUdpTransport socket_;

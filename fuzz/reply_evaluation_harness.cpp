@@ -40,7 +40,7 @@ struct Rig : EngineOnFakes {
     settings.offsetSec = "-0.125";
     if (answer == SetterAnswer::kRefusedAtOnce) setter.RefuseWith(kRefusalReason);
     setter.DeferAnswers(answer == SetterAnswer::kAcceptedLater);
-    MakeEngine();
+    engine = MakeEngine(setter);
   }
 };
 
@@ -48,8 +48,10 @@ bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
+// `lines`: the log's text split at CR LF.
 std::optional<std::string> CheckSet(const Rig& rig, const SYSTEMTIME& arrival,
-                                    std::span<const std::uint8_t> datagram, SetterAnswer answer) {
+                                    std::span<const std::uint8_t> datagram, SetterAnswer answer,
+                                    const std::vector<std::string>& lines) {
   const RecordingClockSetter::Call& call = rig.setter.calls().front();
   if (datagram.size() < kNtpPacketSize) return "a datagram shorter than a packet set the clock";
   const std::vector<std::uint8_t>& request = rig.socket.sent().front();
@@ -87,7 +89,6 @@ std::optional<std::string> CheckSet(const Rig& rig, const SYSTEMTIME& arrival,
   if (requested != expected - expected % kTicksPerMs) {
     return "the requested time is not the arrival plus the correction";
   }
-  const std::vector<std::string> lines = rig.log.TextLines();
   const std::string& last = lines.back();
   if (answer == SetterAnswer::kRefusedAtOnce) {
     if (lines.size() < 2 || !EndsWith(lines[lines.size() - 2], " (時刻を設定できません)") ||
@@ -123,26 +124,31 @@ std::optional<std::string> Check(SetterAnswer answer, std::span<const std::uint8
   if (rig.socket.IsOpen() || rig.replyTimeout.IsArmed()) {
     return "the socket or the wait outlived the exchange";
   }
+  // What the engine wrote, before the log model could mend a malformed byte.
   for (const RecordingActivityLog::Line& line : rig.log.lines()) {
     if (!IsValidUtf8(line.text)) return "a log line is not UTF-8";
   }
-  if (!IsValidUtf8(rig.log.text())) return "the log text is not UTF-8";
-  if (!EndsWith(rig.log.text(), kCrLf)) return "the log does not end in CR LF";
+  for (const testing::StyledRun& piece : rig.log.pieces()) {
+    if (!IsValidUtf8(piece.text)) return "a piece of the log is not UTF-8";
+  }
+  // The model's text, taken once: each reading converts it whole.
+  const std::string text = rig.log.text();
+  if (!EndsWith(text, kCrLf)) return "the log does not end in CR LF";
 
-  const std::vector<std::string> lines = rig.log.TextLines();
+  const std::vector<std::string> lines = testing::SplitLines(text);
   if (lines.empty()) return "the log is empty";
   const std::string& last = lines.back();
   // The error texts span several lines.
   if (bytes.size() == 1) {
-    if (!EndsWith(rig.log.text(), PortErrorText(kServerHost, kServerPort) + kCrLf)) {
+    if (!EndsWith(text, PortErrorText(kServerHost, kServerPort) + kCrLf)) {
       return "a one-byte datagram did not end in the port error";
     }
   } else if (bytes.size() < kNtpPacketSize) {
-    if (!EndsWith(rig.log.text(), TimeoutText(kServerHost, kServerPort) + kCrLf)) {
+    if (!EndsWith(text, TimeoutText(kServerHost, kServerPort) + kCrLf)) {
       return "a short datagram did not end in the timeout";
     }
   }
-  if (!rig.setter.calls().empty()) return CheckSet(rig, arrival, bytes, answer);
+  if (!rig.setter.calls().empty()) return CheckSet(rig, arrival, bytes, answer, lines);
   // Only the entry counts: a kiss code may spell " (OK" into the refusal line.
   if (last.starts_with('[') && EndsWith(last, " (OK)")) {
     return "an entry ends in (OK) without a clock set: " + last;

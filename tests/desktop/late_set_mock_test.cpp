@@ -77,8 +77,7 @@ class MockSyncTest : public testing::EngineTest {
     fallback_.reset();
     timedated_ = std::make_unique<TimedatedClockSetter>(bus);
     fallback_ = std::make_unique<FallbackClockSetter>(clockSettime_, *timedated_);
-    engine = std::make_unique<SyncEngine>(SyncDependencies{settings, view, status, log, end, replyTimeout,
-                                                           socket, resolver, clock, *fallback_});
+    engine = MakeEngine(*fallback_);
   }
   void TearDown() override { engine.reset(); }  // it holds the setters
 

@@ -6,7 +6,6 @@
 
 #include <QDBusMessage>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -39,12 +38,13 @@ MockTimedated::~MockTimedated() { Stop(); }
 
 bool MockTimedated::Start(Service service, const std::string& parametersJson) {
   Stop();
-  char pattern[] = "/tmp/tokeiro-mock-timedated-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
+  scratch_ = std::make_unique<ScratchDirectory>("/tmp");
+  if (scratch_->path().empty()) {
+    scratch_.reset();
     error_ = "cannot make a directory for the bus";
     return false;
   }
-  dir_ = pattern;
+  dir_ = scratch_->path().string();
   std::vector<std::string> args = {"/bin/bash", kScripts + "/start_mock_timedated.sh", dir_};
   if (service == Service::kNone) {
     args.push_back("--no-timedated");
@@ -77,8 +77,7 @@ void MockTimedated::Stop() {
   if (control_.isConnected()) QDBusConnection::disconnectFromBus(control_.name());
   control_ = QDBusConnection(QString());
   RunScript({"/bin/bash", kScripts + "/stop_mock_timedated.sh", dir_}, "/dev/null");
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+  scratch_.reset();
   dir_.clear();
   address_.clear();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "scratch_directory.h"
 
 namespace tokeiro::testing {
 
@@ -41,6 +44,8 @@ class MockTimedated {
   const std::string& error() const { return error_; }
 
  private:
+  // Under /tmp: the bus socket's path must stay short.
+  std::unique_ptr<ScratchDirectory> scratch_;
   std::string dir_;
   std::string address_;
   std::string error_;

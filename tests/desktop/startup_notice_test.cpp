@@ -5,20 +5,22 @@
 #include <memory>
 #include <string>
 
+#include "fake_due_time.h"
 #include "fake_host_resolver.h"
 #include "fake_timer.h"
 #include "fake_udp_transport.h"
 #include "fake_utc_clock.h"
+#include "log_runs.h"
 #include "platform/time_service_status.h"
-#include "platform/url_opener.h"
+#include "recording_clipboard.h"
 #include "recording_clock_setter.h"
-#include "settings/dialog_fakes.h"
+#include "recording_information_box.h"
+#include "recording_url_opener.h"
+#include "scratch_directory.h"
 #include "settings/settings_store.h"
 #include "sync/time_service_notice.h"
 #include "ui/activity_log_model.h"
-#include "ui/log_test_support.h"
 #include "ui/qt/main_window.h"
-#include "ui/schedule_fakes.h"
 
 namespace tokeiro {
 namespace {
@@ -39,27 +41,14 @@ class FakeTimeService : public TimeServiceStatus {
   const QWidget* window = nullptr;
 };
 
-class NoUrlOpener : public UrlOpener {
- public:
-  void Open(const std::string&) override {}
-};
-
 class StartupNoticeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tokeiro-notice-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     // Not a first run, so that no dialog opens; a server on loopback that is never reached.
     WriteIniValue("Client", "常駐", "しない", dir_ / kSettingsFileName);
     std::ofstream(dir_ / kServerListFileName, std::ios::binary) << "127.0.0.1:12345";
   }
-  void TearDown() override {
-    window_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { window_.reset(); }
 
   void Start() {
     window_ = std::make_unique<frmMain>(
@@ -69,7 +58,8 @@ class StartupNoticeTest : public ::testing::Test {
     window_->Load();
   }
 
-  std::filesystem::path dir_;
+  testing::ScratchDirectory scratch_;
+  const std::filesystem::path dir_ = scratch_.path();
   ClientSettings settings_;
   testing::FakeUtcClock clock_;
   testing::RecordingClockSetter setter_;
@@ -78,8 +68,8 @@ class StartupNoticeTest : public ::testing::Test {
   testing::FakeTimer minuteTimer_;
   testing::FakeTimer exitTimer_;
   testing::FakeTimer replyTimeout_;
-  schedule_test::FakeDueTime dueTime_;
-  NoUrlOpener urls_;
+  testing::FakeDueTime dueTime_;
+  testing::RecordingUrlOpener urls_;
   testing::RecordingInformationBox boxes_;
   testing::RecordingClipboard clipboard_;
   FakeTimeService timeService_;

@@ -15,13 +15,11 @@
 namespace tokeiro {
 namespace {
 
+using testing::kRedStyle;
 using testing::MockTimedated;
 using testing::RecordingClockSetter;
 using testing::RunEventsUntil;
-using testing::StyledText;
-using testing::TextStyle;
-
-const TextStyle kRedText{kRed, false, false};
+using testing::StyledRun;
 
 // A whole exchange as an ordinary user runs it: clock_settime is refused for
 // lack of privilege (a fake answers so), and timedated's mock takes over.
@@ -34,8 +32,7 @@ class UnprivilegedSyncTest : public testing::EngineTest {
     timedated_ = std::make_unique<TimedatedClockSetter>(bus_);
     setter_ = std::make_unique<FallbackClockSetter>(clockSettime_, *timedated_);
     engine.reset();
-    engine = std::make_unique<SyncEngine>(
-        SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, *setter_});
+    engine = MakeEngine(*setter_);
     Connect("ntp.example");
   }
   void TearDown() override { engine.reset(); }  // it holds the setters
@@ -78,7 +75,7 @@ TEST_F(UnprivilegedSyncTest, ARefusedAuthorisationEndsTheEntryInRedWithItsReason
   const std::vector<std::string> lines = log.TextLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "[1.25秒]遅れています (時刻を設定できません)");
-  EXPECT_EQ(log.pieces().back(), (StyledText{" (時刻を設定できません)\r\n", kRedText}));
+  EXPECT_EQ(log.pieces().back(), (StyledRun{" (時刻を設定できません)\r\n", kRedStyle}));
   EXPECT_EQ(lines.back(), "理由: 認証が拒否されました。");
   EXPECT_EQ(log.lines().back().kind, LogKind::kError);
   EXPECT_EQ(mock_.SetTimeCalls().size(), 1u);

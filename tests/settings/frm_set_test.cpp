@@ -25,9 +25,15 @@
 #include <utility>
 #include <vector>
 
+<<<<<<< HEAD
 #include "dialog_fakes.h"
 #include "settings/qt/frm_set_layout.h"
+=======
+#include "fake_main_window_link.h"
+#include "recording_information_box.h"
+>>>>>>> tests-cleanup
 #include "settings/qt/settings_dialog_up_down.h"
+#include "settings/settings_store.h"
 #include "widgets/colors.h"
 #include "widgets/control_placement.h"
 #include "widgets/label_button.h"
@@ -36,7 +42,6 @@
 namespace tokeiro {
 namespace {
 
-using testing::DefaultSettings;
 using testing::FakeMainWindowLink;
 using testing::RecordingInformationBox;
 
@@ -158,7 +163,7 @@ class frmSetTest : public ::testing::Test {
     return dialog.isNull() && opener.Current() == nullptr;
   }
 
-  ClientSettings settings = DefaultSettings();
+  ClientSettings settings = DefaultClientSettings();
   FakeMainWindowLink mainWindow{settings};
   RecordingInformationBox messages;
   SettingsDialogOpener opener{settings, mainWindow, &messages};

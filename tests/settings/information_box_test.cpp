@@ -7,8 +7,9 @@
 #include <QTimer>
 #include <string>
 
-#include "dialog_fakes.h"
+#include "fake_main_window_link.h"
 #include "settings/qt/frm_set.h"
+#include "settings/settings_store.h"
 
 namespace tokeiro {
 namespace {
@@ -48,7 +49,7 @@ void CloseNextBox(SeenBox& seen, int triesLeft = 500) {
 // The program's own path: no box service, so every dialog shows boxes of its own.
 TEST(DialogInformationBox, BelongsToTheDialogShowsPlainTextAndBreaksLinesAtLf) {
   App();
-  ClientSettings settings = testing::DefaultSettings();
+  ClientSettings settings = DefaultClientSettings();
   testing::FakeMainWindowLink mainWindow{settings};
   SettingsDialogOpener opener{settings, mainWindow};
   QPointer<frmSet> dialog = opener.Open();

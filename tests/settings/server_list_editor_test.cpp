@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_fakes.h"
+#include "recording_information_box.h"
 #include "settings/fixed_addresses.h"
 
 namespace tokeiro {

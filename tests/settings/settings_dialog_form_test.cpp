@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "base/bgr_color.h"
-#include "dialog_fakes.h"
+#include "fake_main_window_link.h"
 #include "settings/settings_dialog_colors.h"
 #include "settings/settings_dialog_interval.h"
+#include "settings/settings_store.h"
 
 namespace tokeiro {
 namespace {
 
-using testing::DefaultSettings;
 using testing::FakeMainWindowLink;
 
 struct ApplyCase {
@@ -52,7 +52,7 @@ TEST(ApplySettingsForm, EachBoxIsCheckedAndStoredAsItsRuleSays) {
   };
   for (const ApplyCase& c : cases) {
     SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
-    ClientSettings settings = DefaultSettings();
+    ClientSettings settings = DefaultClientSettings();
     FakeMainWindowLink mainWindow(settings);
     SettingsForm form = LoadSettingsForm(settings);
     form.*c.box = c.typed;
@@ -63,7 +63,7 @@ TEST(ApplySettingsForm, EachBoxIsCheckedAndStoredAsItsRuleSays) {
 }
 
 TEST(ApplySettingsForm, FlagsListAndMainWindowInOrder) {
-  ClientSettings settings = DefaultSettings();
+  ClientSettings settings = DefaultClientSettings();
   FakeMainWindowLink mainWindow(settings);
   SettingsForm form = LoadSettingsForm(settings);
   form.chkStrtup = true;
@@ -92,7 +92,7 @@ TEST(ApplySettingsForm, FlagsListAndMainWindowInOrder) {
 }
 
 TEST(ApplySettingsForm, LeavesUntouchedFieldsAlone) {
-  ClientSettings settings = DefaultSettings();
+  ClientSettings settings = DefaultClientSettings();
   settings.offsetEnabled = kYes;
   settings.windowTop = -300;
   settings.windowLeft = 4500;
@@ -109,7 +109,7 @@ TEST(ApplySettingsForm, LeavesUntouchedFieldsAlone) {
 }
 
 TEST(LoadSettingsForm, ChecksOnlyForTheExactYesWord) {
-  ClientSettings settings = DefaultSettings();
+  ClientSettings settings = DefaultClientSettings();
   settings.connectAtStartup = kYes;
   settings.resident = "yes";
   settings.serverPort = "0123";

@@ -20,9 +20,14 @@ namespace tokeiro::testing {
 // A SyncEngine on fakes of everything it uses, wired as the main window wires
 // it. MakeEngine once the settings and fakes are as the case needs them.
 struct EngineOnFakes {
-  void MakeEngine() {
-    engine = std::make_unique<SyncEngine>(
-        SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, setter});
+  // What the engine and its parts work on, with `clockSetter` to set the clock.
+  SyncDependencies Dependencies(ClockSetter& clockSetter) {
+    return {settings, view, status, log, end, replyTimeout, socket, resolver, clock, clockSetter};
+  }
+  // The engine on these fakes; `clockSetter` is the recording `setter` or one
+  // of the case's own.
+  std::unique_ptr<SyncEngine> MakeEngine(ClockSetter& clockSetter) {
+    return std::make_unique<SyncEngine>(Dependencies(clockSetter));
   }
 
   ClientSettings settings = DefaultClientSettings();

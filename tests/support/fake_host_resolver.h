@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host_resolver.h"
@@ -11,14 +13,17 @@
 namespace tokeiro::testing {
 
 // Knows dotted addresses and a fixed table of names; never asks the system.
+// Each lookup optionally runs what the test needs to see at that moment.
 class FakeHostResolver : public HostResolver {
  public:
   std::optional<Ipv4Address> ResolveIpv4(const std::string& host) override {
     lookups_.push_back(host);
+    if (onLookup_) onLookup_();
     if (auto it = names_.find(host); it != names_.end()) return it->second;
     return ParseDotted(host);
   }
   void Add(const std::string& name, Ipv4Address address) { names_[name] = address; }
+  void OnLookup(std::function<void()> action) { onLookup_ = std::move(action); }
   const std::vector<std::string>& lookups() const { return lookups_; }
 
   static std::optional<Ipv4Address> ParseDotted(const std::string& host) {
@@ -31,6 +36,7 @@ class FakeHostResolver : public HostResolver {
 
  private:
   std::map<std::string, Ipv4Address> names_;
+  std::function<void()> onLookup_;
   std::vector<std::string> lookups_;
 };
 

@@ -1,45 +1,21 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "log_runs.h"
+#include "recording_clipboard.h"
 #include "sync/activity_log.h"
+#include "ui/activity_log_model.h"
 
 namespace tokeiro::testing {
 
-struct TextStyle {
-  BgrColor color = kBlack;
-  bool bold = false;
-  bool underline = false;
-  bool operator==(const TextStyle&) const = default;
-};
-
-// The style WriteLog gives a whole line of each kind.
-inline TextStyle KindStyle(LogKind kind) {
-  switch (kind) {
-    case LogKind::kError:
-      return {kRed, false, false};
-    case LogKind::kNotice:
-      return {kOlive, false, false};
-    case LogKind::kHeader:
-      return {kBlack, false, true};
-    case LogKind::kPlain:
-      break;
-  }
-  return {};
-}
-
-struct StyledText {
-  std::string text;
-  TextStyle style;
-  bool operator==(const StyledText&) const = default;
-};
-
-// A log that keeps its text with a style per character, as the window's log
-// does: placing the caret takes the style of the character before it, and
-// setting an attribute changes only the style of what is inserted next.
+// The window's log model, with a record of what the writers asked of it: the
+// lines with their kinds, and the pieces with the style the model inserted
+// them in. Text, caret and styles are the model's own.
 class RecordingActivityLog : public ActivityLog {
  public:
   struct Line {
@@ -50,73 +26,61 @@ class RecordingActivityLog : public ActivityLog {
   struct Event {
     bool isLine;
     std::string text;
-    LogKind kind;     // lines only
-    TextStyle style;  // the style the text was written in
+    LogKind kind;    // lines only
+    LogStyle style;  // the style the model wrote the text in
   };
 
+  RecordingActivityLog() = default;
+  RecordingActivityLog(const RecordingActivityLog&) = delete;
+  RecordingActivityLog& operator=(const RecordingActivityLog&) = delete;
+
   void WriteLog(std::string_view text, LogKind kind) override {
+    model_->WriteLog(text, kind);
     lines_.push_back({std::string(text), kind});
-    events_.push_back({true, std::string(text), kind, KindStyle(kind)});
-    caret_ = text_.size();
-    insertion_ = KindStyle(kind);
-    Insert(std::string(text) + kCrLf);
-    PlaceCaret(text_.size());
+    // The caret stands after the line's CR LF, so the insertion style is the line's.
+    events_.push_back({true, std::string(text), kind, model_->InsertionStyle()});
   }
-  void MoveCaretToEnd() override { PlaceCaret(text_.size()); }
-  void SetSelColor(BgrColor color) override { insertion_.color = color; }
-  void SetSelBold(bool bold) override { insertion_.bold = bold; }
+  void MoveCaretToEnd() override { model_->MoveCaretToEnd(); }
+  void SetSelColor(BgrColor color) override { model_->SetSelColor(color); }
+  void SetSelBold(bool bold) override { model_->SetSelBold(bold); }
   void InsertText(std::string_view text) override {
-    pieces_.push_back({std::string(text), insertion_});
-    events_.push_back({false, std::string(text), LogKind::kPlain, insertion_});
-    Insert(text);
+    const LogStyle style = model_->InsertionStyle();
+    model_->InsertText(text);
+    pieces_.push_back({std::string(text), style});
+    events_.push_back({false, std::string(text), LogKind::kPlain, style});
   }
 
-  // Places the caret as a click of the user would.
-  void PlaceCaret(std::size_t position) {
-    caret_ = position < text_.size() ? position : text_.size();
-    insertion_ = caret_ == 0 ? TextStyle{} : styles_[caret_ - 1];
-  }
-
-  const std::string& text() const { return text_; }
-  const std::vector<Line>& lines() const { return lines_; }
-  const std::vector<StyledText>& pieces() const { return pieces_; }
-  const std::vector<Event>& events() const { return events_; }
-  std::size_t caret() const { return caret_; }
-
-  // The text from position on, adjacent characters of one style merged.
-  std::vector<StyledText> Runs(std::size_t from = 0) const {
-    std::vector<StyledText> runs;
-    for (std::size_t i = from; i < text_.size(); ++i) {
-      if (runs.empty() || !(runs.back().style == styles_[i])) runs.push_back({"", styles_[i]});
-      runs.back().text += text_[i];
-    }
+  ActivityLogModel& model() { return *model_; }
+  const ActivityLogModel& model() const { return *model_; }
+  std::string text() const { return model_->Text(); }
+  std::vector<std::string> TextLines() const { return testing::TextLines(*model_); }
+  // The runs of text() from its byte `from` on (none for npos).
+  std::vector<StyledRun> Runs(std::size_t from = 0) const {
+    std::vector<StyledRun> runs = testing::Runs(*model_);
+    auto first = runs.begin();
+    for (; first != runs.end() && from >= first->text.size(); ++first) from -= first->text.size();
+    runs.erase(runs.begin(), first);
+    if (!runs.empty()) runs.front().text.erase(0, from);
     return runs;
   }
-  // The text split at CR LF, without the empty rest after a final CR LF.
-  std::vector<std::string> TextLines() const {
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    for (std::size_t end = text_.find(kCrLf); end != std::string::npos; end = text_.find(kCrLf, start)) {
-      result.push_back(text_.substr(start, end - start));
-      start = end + 2;
-    }
-    if (start < text_.size()) result.push_back(text_.substr(start));
-    return result;
+
+  const std::vector<Line>& lines() const { return lines_; }
+  const std::vector<StyledRun>& pieces() const { return pieces_; }
+  const std::vector<Event>& events() const { return events_; }
+
+  // An empty log and an empty record, as a fresh window has.
+  void Clear() {
+    model_ = std::make_unique<ActivityLogModel>(clipboard_);
+    lines_.clear();
+    pieces_.clear();
+    events_.clear();
   }
 
  private:
-  void Insert(std::string_view text) {
-    text_.insert(caret_, text);
-    styles_.insert(styles_.begin() + static_cast<std::ptrdiff_t>(caret_), text.size(), insertion_);
-    caret_ += text.size();
-  }
-
-  std::string text_;
-  std::vector<TextStyle> styles_;  // one per byte of text_
-  std::size_t caret_ = 0;
-  TextStyle insertion_;
+  RecordingClipboard clipboard_;
+  std::unique_ptr<ActivityLogModel> model_ = std::make_unique<ActivityLogModel>(clipboard_);
   std::vector<Line> lines_;
-  std::vector<StyledText> pieces_;
+  std::vector<StyledRun> pieces_;
   std::vector<Event> events_;
 };
 

@@ -9,16 +9,17 @@
 
 namespace tokeiro::testing {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
+// A fresh directory, only its owner's, under the system's temporary directory
+// or under `parent`; removed with everything in it when the object goes. Its
+// path is empty when no directory could be made.
 class ScratchDirectory {
  public:
-  ScratchDirectory() {
+  ScratchDirectory() : ScratchDirectory(std::filesystem::temp_directory_path()) {}
+  explicit ScratchDirectory(const std::filesystem::path& parent) {
     // A random name, taken only when no directory has it yet (as mkdtemp, which Windows lacks).
     std::random_device device;
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-      const std::filesystem::path candidate =
-          std::filesystem::temp_directory_path() / ("tokeiro-test-" + std::to_string(device()));
+      const std::filesystem::path candidate = parent / ("tokeiro-test-" + std::to_string(device()));
       std::error_code error;
       if (std::filesystem::create_directory(candidate, error)) {
         std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);

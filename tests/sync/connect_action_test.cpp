@@ -52,12 +52,12 @@ TEST_F(ConnectActionTest, HttpPrefixIsRemovedOnlyInLowerCase) {
       {"HTTP://ntp.example/", "HTTP://ntp.example/"},
   };
   for (const auto& [typed, kept] : cases) {
+    SCOPED_TRACE(typed);
     settings.serverList = {"192.0.2.9"};
-    status.ShowStopped();
-    Connect(typed);
-    EXPECT_EQ(view.editText(), kept) << typed;
-    EXPECT_EQ(view.items(), (std::vector<std::string>{kept, "192.0.2.9"})) << typed;
-    EXPECT_EQ(settings.serverList, (std::vector<std::string>{kept, "192.0.2.9"})) << typed;
+    StartCase(typed);
+    EXPECT_EQ(view.editText(), kept);
+    EXPECT_EQ(view.items(), (std::vector<std::string>{kept, "192.0.2.9"}));
+    EXPECT_EQ(settings.serverList, (std::vector<std::string>{kept, "192.0.2.9"}));
   }
 }
 
@@ -81,12 +81,12 @@ TEST_F(ConnectActionTest, MostRecentlyUsedOrder) {
       {"empty text", {"a"}, "", {"", "a"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     settings.serverList = c.before;
-    status.ShowStopped();
-    Connect(c.entry);
-    EXPECT_EQ(view.items(), c.after) << c.name;
-    EXPECT_EQ(settings.serverList, c.after) << c.name;
-    EXPECT_EQ(view.editText(), c.entry) << c.name;
+    StartCase(c.entry);
+    EXPECT_EQ(view.items(), c.after);
+    EXPECT_EQ(settings.serverList, c.after);
+    EXPECT_EQ(view.editText(), c.entry);
   }
 }
 

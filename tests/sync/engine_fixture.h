@@ -56,18 +56,49 @@ struct ServerAnswer {
   std::size_t size = 48;
 };
 
+// What the log and the fakes had recorded when a case of a table began.
+struct CaseStart {
+  std::size_t lines;      // WriteLog calls
+  std::size_t textLines;  // lines of the log's text
+  std::size_t pieces;     // InsertText calls
+  std::size_t sets;       // clock set requests
+  int ends;               // exchange ends (ScheduleNext)
+};
+
 // A SyncEngine on fakes of everything it uses.
 class EngineTest : public ::testing::Test, public EngineOnFakes {
  public:
   EngineTest() {
     settings = DefaultSettings();
     resolver.Add("ntp.example", kServerIp);
-    MakeEngine();
+    engine = MakeEngine(setter);
   }
 
   void Connect(const std::string& entry) {
     view.SetServerEditText(entry);
     engine->ConnectAction();
+  }
+
+  // One case of a table on the same engine: the labels as an ended exchange
+  // leaves them, then 接続 with `entry`. What the case checks it counts from
+  // the start returned, so that no case sees what an earlier one left.
+  CaseStart StartCase(const std::string& entry = "ntp.example") {
+    status.ShowStopped();
+    const CaseStart start{log.lines().size(), log.TextLines().size(), log.pieces().size(),
+                          setter.calls().size(), end.count()};
+    Connect(entry);
+    return start;
+  }
+  // The WriteLog lines since `start`.
+  std::vector<RecordingActivityLog::Line> LinesSince(const CaseStart& start) const {
+    const auto& lines = log.lines();
+    return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(start.lines, lines.size())), lines.end()};
+  }
+  // The lines of the log's text since `start`, without the first `skip` of them.
+  std::vector<std::string> TextLinesSince(const CaseStart& start, std::size_t skip = 0) const {
+    const std::vector<std::string> lines = log.TextLines();
+    const std::size_t first = std::min(start.textLines + skip, lines.size());
+    return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
   }
 
   NtpTimestamp SentTransmit() const {

@@ -10,8 +10,6 @@
 #include "platform/host_resolver.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_udp_transport.h"
-#include "platform/system_time.h"
-#include "platform/utc_clock.h"
 #include "qt_event_loop.h"
 #include "recording_activity_log.h"
 #include "recording_clock_setter.h"
@@ -20,40 +18,10 @@
 #include "sync/sync_engine.h"
 #include "sync/sync_status.h"
 #include "watched_transport.h"
+#include "watched_utc_clock.h"
+#include "watching_clock_setter.h"
 
 namespace tokeiro::testing {
-
-// The system clock, remembering every reading.
-class WatchedUtcClock : public UtcClock {
- public:
-  SYSTEMTIME Now() override {
-    readings_.push_back(system_->Now());
-    return readings_.back();
-  }
-  const std::vector<SYSTEMTIME>& readings() const { return readings_; }
-
- private:
-  std::unique_ptr<UtcClock> system_ = MakeSystemUtcClock();
-  std::vector<SYSTEMTIME> readings_;
-};
-
-// The recording setter, noting the last clock reading before each request.
-class WatchingClockSetter : public ClockSetter {
- public:
-  WatchingClockSetter(RecordingClockSetter& recorder, const WatchedUtcClock& clock)
-      : recorder_(recorder), clock_(clock) {}
-  void Request(const SYSTEMTIME& corrected, std::int64_t correctionTicks, Completion done) override {
-    readingsBefore_.push_back(clock_.readings().size());
-    recorder_.Request(corrected, correctionTicks, std::move(done));
-  }
-  void CancelPending() override { recorder_.CancelPending(); }
-  const std::vector<std::size_t>& readingsBefore() const { return readingsBefore_; }
-
- private:
-  RecordingClockSetter& recorder_;
-  const WatchedUtcClock& clock_;
-  std::vector<std::size_t> readingsBefore_;
-};
 
 // The engine on its real socket, timer, resolver and the system clock, with
 // only the view, the log, the schedule step and the setter faked;

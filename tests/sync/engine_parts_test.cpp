@@ -23,7 +23,7 @@ namespace {
 
 using testing::FakeUtcClock;
 using testing::RecordingActivityLog;
-using testing::StyledText;
+using testing::StyledRun;
 
 TEST(ServerEntryTest, SplitsAtTheFirstColon) {
   struct Case {
@@ -381,9 +381,9 @@ TEST(CorrectionEntryTest, OffsetTextAndWords) {
 TEST(CorrectionEntryTest, GoesToTheEndWhereverTheCaretStands) {
   RecordingActivityLog log;
   log.WriteLog("応答時間=0.5秒 (無視します)", LogKind::kError);
-  log.PlaceCaret(0);  // the user clicked into the first line
+  log.model().SetSelStart(0);  // the user clicked into the first line
   WriteCorrectionEntry(log, {false, -0.5f, 0, -0.5f}, EntryOutcome::kRefused);
-  const std::vector<StyledText> expected{
+  const std::vector<StyledRun> expected{
       {"[", {kCorrectionGreen, false, false}},
       {"0.50秒", {kCorrectionGreen, true, false}},
       {"]", {kCorrectionGreen, false, false}},
@@ -392,7 +392,7 @@ TEST(CorrectionEntryTest, GoesToTheEndWhereverTheCaretStands) {
   };
   EXPECT_EQ(log.Runs(log.text().find('[')), expected);
   EXPECT_EQ(log.TextLines().front(), "応答時間=0.5秒 (無視します)");
-  EXPECT_EQ(log.caret(), log.text().size());
+  EXPECT_EQ(log.model().SelStart(), log.model().Length());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "chrony/chrony_server.h"
 #include "run_script.h"
+#include "scratch_directory.h"
 
 extern char** environ;
 
@@ -28,6 +29,7 @@ namespace tokeiro {
 namespace {
 
 using testing::ChronyServer;
+using testing::ScratchDirectory;
 
 constexpr std::int64_t kMicrosecondsPerSecond = 1'000'000;
 constexpr std::int64_t kTicksPerMs = 10'000;  // 100-ns ticks
@@ -113,19 +115,12 @@ std::uint32_t SecondsField(const std::string& replyHex, std::size_t offset) {
 
 class EraWrapEndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = "/tmp/tokeiro-era-wrap-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    server_.Stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+  void TearDown() override { server_.Stop(); }
 
   ChronyServer server_;
-  std::string dir_;
+  ScratchDirectory scratch_;
+  const std::string dir_ = scratch_.path().string();
 };
 
 TEST_F(EraWrapEndToEndTest, ClientBeforeTheWrapAsksForTheTrueOffsetOfAServerPastIt) {

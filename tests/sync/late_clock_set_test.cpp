@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "completion_keeping_setter.h"
 #include "engine_fixture.h"
 #include "sync/exchange_messages.h"
 #include "sync/late_set_messages.h"
 
 namespace tokeiro::testing {
 namespace {
-
-const TextStyle kRedText{kRed, false, false};
 
 constexpr const char* kAuthorisationRefused = "認証が拒否されました。";
 
@@ -151,7 +150,7 @@ TEST_F(LateClockSetTest, ANewExchangeAsksNoSetWhileOneIsOutstandingAndSaysWhy) {
   const std::vector<std::string> lines = log.TextLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "[1.25秒]遅れています (時刻を設定できません)");
-  EXPECT_EQ(log.pieces().back(), (StyledText{" (時刻を設定できません)\r\n", kRedText}));
+  EXPECT_EQ(log.pieces().back(), (StyledRun{" (時刻を設定できません)\r\n", kRedStyle}));
   EXPECT_EQ(lines.back(), "理由: 前回の時刻設定の応答を待っています。");
   EXPECT_EQ(log.lines().back().kind, LogKind::kError);
   EXPECT_EQ(end.count(), 2) << "the exchange ends as a refused one does";
@@ -169,24 +168,10 @@ TEST_F(LateClockSetTest, ANewExchangeAsksNoSetWhileOneIsOutstandingAndSaysWhy) {
   EXPECT_EQ(end.count(), 3);
 }
 
-// Keeps the completion of a cancelled request, to deliver it anyway.
-class CompletionKeepingSetter : public ClockSetter {
- public:
-  void Request(const SYSTEMTIME&, std::int64_t, Completion done) override {
-    ++requests;
-    held = std::move(done);
-  }
-  void CancelPending() override { ++cancels; }
-  Completion held;
-  int requests = 0;
-  int cancels = 0;
-};
-
 TEST_F(LateClockSetTest, ClosingTheWindowAfterLeavingDropsTheAnswer) {
   CompletionKeepingSetter keeping;
   engine.reset();  // the old one would take the socket's handler with it
-  engine = std::make_unique<SyncEngine>(
-      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, keeping});
+  engine = MakeEngine(keeping);
   status.ShowStopped();
   Connect("ntp.example");
   DeliverReply();

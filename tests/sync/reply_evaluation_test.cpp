@@ -6,18 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "completion_keeping_setter.h"
 #include "engine_fixture.h"
 #include "sync/exchange_messages.h"
 
 namespace tokeiro::testing {
 namespace {
 
-const TextStyle kPlainBlack{kBlack, false, false};
-const TextStyle kBlueText{kBlue, false, false};
-const TextStyle kBlueBold{kBlue, true, false};
-const TextStyle kGreenText{kCorrectionGreen, false, false};
-const TextStyle kGreenBold{kCorrectionGreen, true, false};
-const TextStyle kRedText{kRed, false, false};
+const LogStyle kBlueText{kBlue, false, false};
+const LogStyle kBlueBold{kBlue, true, false};
+const LogStyle kGreenText{kCorrectionGreen, false, false};
+const LogStyle kGreenBold{kCorrectionGreen, true, false};
 
 class ReplyEvaluationTest : public EngineTest {
  public:
@@ -30,7 +29,7 @@ class ReplyEvaluationTest : public EngineTest {
     return lines;
   }
   // The pieces of the correction entry, from where it starts.
-  std::vector<StyledText> EntryRuns() const {
+  std::vector<StyledRun> EntryRuns() const {
     const std::size_t systemTime = log.text().find("SystemTime=");
     return log.Runs(systemTime != std::string::npos ? systemTime : log.text().rfind('['));
   }
@@ -50,16 +49,16 @@ TEST_F(ReplyEvaluationTest, CompleteEntryTextsStylesAndClockSet) {
   EXPECT_EQ(lines[1].kind, LogKind::kPlain);
   EXPECT_EQ(lines[2].kind, LogKind::kHeader);
   EXPECT_EQ(lines[3].kind, LogKind::kPlain);
-  const std::vector<StyledText> pieces{
+  const std::vector<StyledRun> pieces{
       {"SystemTime=", kBlueText}, {"1.25", kBlueBold},
       {" Offset=", kBlueText},    {"＋5秒\r\n", kBlueBold},
       {"[", kGreenBold},          {"6.25秒", kGreenBold},
-      {"]", kGreenText},          {"遅れています", kPlainBlack},
-      {" (OK)\r\n", kPlainBlack},
+      {"]", kGreenText},          {"遅れています", kPlainStyle},
+      {" (OK)\r\n", kPlainStyle},
   };
   EXPECT_EQ(log.pieces(), pieces);
   // Only the header line is underlined.
-  for (const StyledText& run : log.Runs()) {
+  for (const StyledRun& run : log.Runs()) {
     EXPECT_EQ(run.style.underline, run.text == "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20\r\n") << run.text;
   }
 
@@ -84,26 +83,27 @@ TEST_F(ReplyEvaluationTest, UserOffsetAndItsSwitch) {
       {kYes, "0.5", {"SystemTime=1.25 Offset=＋0.5秒", "[1.75秒]遅れています (OK)"}, 1750},
       {kNo, "5", {"[1.25秒]遅れています (OK)"}, 1250},
   };
-  for (const Case& c : cases) {
+  const auto check = [this](const Case& c) {
     settings.offsetEnabled = c.enabled;
     settings.offsetSec = c.offsetSec;
-    status.ShowStopped();
-    const std::size_t start = log.TextLines().size();
-    Connect("ntp.example");
+    const CaseStart start = StartCase();
     const SYSTEMTIME arrival = DeliverReply({.offsetSec = 1.25});
-    std::vector<std::string> lines = log.TextLines();
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start) + 4);
-    EXPECT_EQ(lines, c.entryLines) << c.offsetSec;
-    ASSERT_FALSE(setter.calls().empty());
-    EXPECT_TRUE(SameTime(setter.calls().back().corrected, PlusMs(arrival, c.correctionMs))) << c.offsetSec;
-    EXPECT_EQ(setter.calls().back().correctionTicks, c.correctionMs * 10000) << c.offsetSec;
+    // After ">>接続開始>>" and the reply's three lines.
+    EXPECT_EQ(TextLinesSince(start, 4), c.entryLines);
+    ASSERT_EQ(setter.calls().size(), start.sets + 1);
+    EXPECT_TRUE(SameTime(setter.calls().back().corrected, PlusMs(arrival, c.correctionMs)));
+    EXPECT_EQ(setter.calls().back().correctionTicks, c.correctionMs * 10000);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "enabled " << c.enabled << ", offset " << c.offsetSec);
+    check(c);
   }
 }
 
 TEST_F(ReplyEvaluationTest, WithoutOffsetTheBracketIsNotBold) {
   DeliverReply({.offsetSec = 1.25});
-  const std::vector<StyledText> runs{
-      {"[", kGreenText}, {"1.25秒", kGreenBold}, {"]", kGreenText}, {"遅れています (OK)\r\n", kPlainBlack}};
+  const std::vector<StyledRun> runs{
+      {"[", kGreenText}, {"1.25秒", kGreenBold}, {"]", kGreenText}, {"遅れています (OK)\r\n", kPlainStyle}};
   EXPECT_EQ(EntryRuns(), runs);
 }
 
@@ -124,17 +124,15 @@ TEST_F(ReplyEvaluationTest, ToleranceDecidesTheClockSet) {
       {-0.0004, "0", "[0.00秒] (OK)", true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "offset " << c.offsetSec << " s, tolerance " << c.tolerance);
     settings.toleranceMs = c.tolerance;
-    status.ShowStopped();
-    const std::size_t setsBefore = setter.calls().size();
-    const int endsBefore = end.count();
-    Connect("ntp.example");
+    const CaseStart start = StartCase();
     DeliverReply({.offsetSec = c.offsetSec});
-    EXPECT_EQ(log.TextLines().back(), c.entryLine) << c.offsetSec;
-    EXPECT_EQ(setter.calls().size(), setsBefore + (c.sets ? 1 : 0)) << c.offsetSec;
-    EXPECT_EQ(end.count(), endsBefore + 1) << c.offsetSec;
-    const StyledText last = log.Runs().back();
-    EXPECT_EQ(last.style, c.sets ? kPlainBlack : kRedText) << c.offsetSec;
+    EXPECT_EQ(log.TextLines().back(), c.entryLine);
+    EXPECT_EQ(setter.calls().size(), start.sets + (c.sets ? 1 : 0));
+    EXPECT_EQ(end.count(), start.ends + 1);
+    const StyledRun last = log.Runs().back();
+    EXPECT_EQ(last.style, c.sets ? kPlainStyle : kRedStyle);
   }
 }
 
@@ -152,20 +150,18 @@ TEST_F(ReplyEvaluationTest, ResponseVerdictAtAllowedResponse) {
       {601, "600.5", "応答時間=0.601秒 (無視します)", false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "round trip " << c.roundTripMs << " ms, allowed " << c.allowed);
     settings.allowedResponse = c.allowed;
-    status.ShowStopped();
-    const std::size_t setsBefore = setter.calls().size();
-    const int endsBefore = end.count();
-    Connect("ntp.example");
+    const CaseStart start = StartCase();
     DeliverReply({.offsetSec = 1.0, .roundTripMs = c.roundTripMs});
     const auto& lines = log.lines();
-    EXPECT_EQ(lines.back().text, c.responseLine) << c.roundTripMs << " " << c.allowed;
+    EXPECT_EQ(lines.back().text, c.responseLine);
     EXPECT_EQ(lines.back().kind, c.accepted ? LogKind::kPlain : LogKind::kError);
     // A reply judged too slow still gets its entry but never sets the clock.
     const char* entryLine = c.accepted ? "[1.00秒]遅れています (OK)" : "[1.00秒]遅れています (無視します)";
     EXPECT_EQ(log.TextLines().back(), entryLine);
-    EXPECT_EQ(setter.calls().size(), setsBefore + (c.accepted ? 1 : 0));
-    EXPECT_EQ(end.count(), endsBefore + 1);
+    EXPECT_EQ(setter.calls().size(), start.sets + (c.accepted ? 1 : 0));
+    EXPECT_EQ(end.count(), start.ends + 1);
   }
 }
 
@@ -174,30 +170,32 @@ TEST_F(ReplyEvaluationTest, DatagramSizes) {
     std::size_t size;
     bool evaluated;
   };
-  for (const Case c : {Case{47, false}, Case{48, true}, Case{68, true}}) {
-    status.ShowStopped();
-    const std::size_t linesBefore = log.lines().size();
-    const int endsBefore = end.count();
-    Connect("ntp.example");
+  const auto check = [this](const Case& c) {
+    const CaseStart start = StartCase();
     status.ShowStateColor(kBlue);
     DeliverReply({.size = c.size});
-    EXPECT_FALSE(socket.IsOpen()) << c.size;
-    EXPECT_EQ(view.stateColor(), kRed) << c.size;
+    EXPECT_FALSE(socket.IsOpen());
+    EXPECT_EQ(view.stateColor(), kRed);
     if (c.evaluated) {
-      EXPECT_EQ(log.lines()[linesBefore + 1].text,
-                "受信ﾊﾟｹｯﾄ数" + std::to_string(c.size) + "byte 192.0.2.1:123");
+      const std::vector<RecordingActivityLog::Line> lines = LinesSince(start);
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_EQ(lines[1].text, "受信ﾊﾟｹｯﾄ数" + std::to_string(c.size) + "byte 192.0.2.1:123");
       EXPECT_EQ(log.TextLines().back(), "[1.25秒]遅れています (OK)");
-      EXPECT_EQ(end.count(), endsBefore + 1);
+      EXPECT_EQ(end.count(), start.ends + 1);
       EXPECT_FALSE(replyTimeout.IsArmed());
     } else {
-      EXPECT_EQ(log.lines().size(), linesBefore + 1);  // only ">>接続開始>>"
-      EXPECT_EQ(end.count(), endsBefore);
+      EXPECT_EQ(LinesSince(start).size(), 1u);  // only ">>接続開始>>"
+      EXPECT_EQ(end.count(), start.ends);
       EXPECT_EQ(view.stateCaption(), "動作中");
       EXPECT_TRUE(replyTimeout.IsArmed());  // the wait goes on and ends the exchange
       ASSERT_TRUE(replyTimeout.Fire());
       EXPECT_EQ(log.lines().back().text, TimeoutText("ntp.example", 123));
-      EXPECT_EQ(end.count(), endsBefore + 1);
+      EXPECT_EQ(end.count(), start.ends + 1);
     }
+  };
+  for (const Case c : {Case{47, false}, Case{48, true}, Case{68, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.size << " bytes");
+    check(c);
   }
 }
 
@@ -210,41 +208,43 @@ TEST_F(ReplyEvaluationTest, FailedReadIsNoReply) {
 }
 
 TEST_F(ReplyEvaluationTest, PortErrorFromTheKernelOrAOneByteDatagram) {
-  const Arrival arrivals[] = {FakeUdpTransport::PortUnreachable(),
-                              FakeUdpTransport::Datagram({0x24}, kServerIp, kServerPort)};
-  for (const Arrival& arrival : arrivals) {
-    status.ShowStopped();
-    const int endsBefore = end.count();
-    Connect("192.0.2.1:1234");
+  const std::pair<const char*, Arrival> cases[] = {
+      {"from the kernel", FakeUdpTransport::PortUnreachable()},
+      {"one byte", FakeUdpTransport::Datagram({0x24}, kServerIp, kServerPort)},
+  };
+  for (const auto& [name, arrival] : cases) {
+    SCOPED_TRACE(name);
+    const CaseStart start = StartCase("192.0.2.1:1234");
     socket.Deliver(arrival);
     EXPECT_EQ(log.lines().back().text, "接続ｴﾗｰ[ﾎﾟｰﾄ？]が発生しました！\r\n ┏ 192.0.2.1\r\n ┗ 1234番ﾎﾟｰﾄ");
     EXPECT_EQ(log.lines().back().kind, LogKind::kError);
     EXPECT_FALSE(socket.IsOpen());
     EXPECT_FALSE(replyTimeout.IsArmed());
-    EXPECT_EQ(end.count(), endsBefore + 1);
-    EXPECT_TRUE(setter.calls().empty());
+    EXPECT_EQ(end.count(), start.ends + 1);
+    EXPECT_EQ(setter.calls().size(), start.sets);
   }
 }
 
 TEST_F(ReplyEvaluationTest, HeaderLineOfByte0) {
-  const std::pair<std::uint8_t, const char*> cases[] = {
-      {0x24, "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20"},
-      {0xE4, "LI=3 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20"},
-      {0x1C, "LI=0 Ver=3 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20"},
+  const std::pair<ServerAnswer, const char*> cases[] = {
+      {{.flags = 0x24}, "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20"},
+      {{.flags = 0xE4}, "LI=3 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20"},
+      {{.flags = 0x1C}, "LI=0 Ver=3 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20"},
+      {{.precision = 0}, "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-256"},
   };
-  for (const auto& [flags, header] : cases) {
-    status.ShowStopped();
-    const std::size_t linesBefore = log.lines().size();
-    Connect("ntp.example");
-    DeliverReply({.flags = flags});
-    ASSERT_GT(log.lines().size(), linesBefore + 2);
-    EXPECT_EQ(log.lines()[linesBefore + 2].text, header);
-    EXPECT_EQ(log.lines()[linesBefore + 2].kind, LogKind::kHeader);
+  const auto check = [this](const ServerAnswer& answer, const std::string& header) {
+    const CaseStart start = StartCase();
+    DeliverReply(answer);
+    // ">>接続開始>>", the packet line, the header line, the response line.
+    const std::vector<RecordingActivityLog::Line> lines = LinesSince(start);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].text, header);
+    EXPECT_EQ(lines[2].kind, LogKind::kHeader);
+  };
+  for (const auto& [answer, header] : cases) {
+    SCOPED_TRACE(header);
+    check(answer, header);
   }
-  status.ShowStopped();
-  Connect("ntp.example");
-  DeliverReply({.precision = 0});
-  EXPECT_EQ(log.lines()[log.lines().size() - 2].text, "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-256");
 }
 
 // Both server times of a reply, as NTP writes them.
@@ -317,24 +317,25 @@ TEST_F(ReplyEvaluationTest, RefusedRepliesLeaveTheClockAlone) {
        [](auto& r) { SetServerTime(r, FakeUtcClock::Make(1900, 1, 1, 0, 0, 1, 0)); },
        FakeUtcClock::Make(1900, 1, 1, 0, 0, 5, 0)},
   };
-  for (const Case& c : cases) {
-    status.ShowStopped();
+  const auto check = [this](const Case& c) {
     clock.Set(c.local);
-    const std::size_t linesBefore = log.lines().size();
-    const int endsBefore = end.count();
-    Connect("ntp.example");
+    const CaseStart start = StartCase();
     std::vector<std::uint8_t> reply = ReplyBytes({});
     c.spoil(reply);
     DeliverBytes(reply);
-    const auto& lines = log.lines();
-    ASSERT_EQ(lines.size(), linesBefore + 4) << c.line;
-    EXPECT_EQ(lines[linesBefore + 1].text.rfind("受信ﾊﾟｹｯﾄ数48byte", 0), 0u);
-    EXPECT_EQ(lines[linesBefore + 2].kind, LogKind::kHeader);
-    EXPECT_EQ(lines[linesBefore + 3].text, c.line);
-    EXPECT_EQ(lines[linesBefore + 3].kind, LogKind::kError);
-    EXPECT_EQ(log.pieces().size(), 0u) << c.line;  // no entry
-    EXPECT_TRUE(setter.calls().empty()) << c.line;
-    EXPECT_EQ(end.count(), endsBefore + 1) << c.line;
+    const std::vector<RecordingActivityLog::Line> lines = LinesSince(start);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1].text.rfind("受信ﾊﾟｹｯﾄ数48byte", 0), 0u);
+    EXPECT_EQ(lines[2].kind, LogKind::kHeader);
+    EXPECT_EQ(lines[3].text, c.line);
+    EXPECT_EQ(lines[3].kind, LogKind::kError);
+    EXPECT_EQ(log.pieces().size(), start.pieces);  // no entry
+    EXPECT_EQ(setter.calls().size(), start.sets);
+    EXPECT_EQ(end.count(), start.ends + 1);
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(::testing::Message() << "case " << i << ": " << cases[i].line);
+    check(cases[i]);
   }
 }
 
@@ -349,12 +350,11 @@ TEST_F(ReplyEvaluationTest, PlausibleRepliesStillSetTheClock) {
       {"version 4", {.flags = 0x24}}, {"leap second ahead", {.flags = 0x64}}, {"68 bytes", {.size = 68}},
   };
   for (const Case& c : cases) {
-    status.ShowStopped();
-    const std::size_t setsBefore = setter.calls().size();
-    Connect("ntp.example");
+    SCOPED_TRACE(c.name);
+    const CaseStart start = StartCase();
     DeliverReply(c.answer);
-    EXPECT_EQ(log.TextLines().back(), "[1.25秒]遅れています (OK)") << c.name;
-    EXPECT_EQ(setter.calls().size(), setsBefore + 1) << c.name;
+    EXPECT_EQ(log.TextLines().back(), "[1.25秒]遅れています (OK)");
+    EXPECT_EQ(setter.calls().size(), start.sets + 1);
   }
 }
 
@@ -406,7 +406,7 @@ TEST_F(ReplyEvaluationTest, RefusedSetIsReportedWithItsReason) {
   EXPECT_EQ(lines[lines.size() - 2], "[1.25秒]遅れています (時刻を設定できません)");
   EXPECT_EQ(lines.back(), "理由: 時刻を変更する権限がありません");
   EXPECT_EQ(log.lines().back().kind, LogKind::kError);
-  EXPECT_EQ(log.pieces().back(), (StyledText{" (時刻を設定できません)\r\n", kRedText}));
+  EXPECT_EQ(log.pieces().back(), (StyledRun{" (時刻を設定できません)\r\n", kRedStyle}));
   EXPECT_EQ(setter.calls().size(), 1u);
   EXPECT_EQ(end.count(), 1);
 }
@@ -427,11 +427,10 @@ class LogWatchingSetter : public RecordingClockSetter {
 
 TEST_F(ReplyEvaluationTest, ClockIsAskedBeforeAnyLineOfTheReplyIsDrawn) {
   LogWatchingSetter watching(log);
-  SyncEngine watched(
-      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, watching});
+  const std::unique_ptr<SyncEngine> watched = MakeEngine(watching);
   status.ShowStopped();
   view.SetServerEditText("ntp.example");
-  watched.ConnectAction();
+  watched->ConnectAction();
   const std::size_t linesAtSend = log.lines().size();
   DeliverReply();
   EXPECT_EQ(watching.linesAtRequest, std::vector<std::size_t>{linesAtSend});
@@ -455,20 +454,10 @@ TEST_F(ReplyEvaluationTest, DeferredAnswerWritesTheEntryWholeWhenItComes) {
   EXPECT_EQ(end.count(), 1);
 }
 
-// Keeps the completion of a cancelled request, to deliver it late anyway.
-class LateAnsweringSetter : public ClockSetter {
- public:
-  void Request(const SYSTEMTIME&, std::int64_t, Completion done) override { held = std::move(done); }
-  void CancelPending() override { ++cancels; }
-  Completion held;
-  int cancels = 0;
-};
-
 TEST_F(ReplyEvaluationTest, AnswerAfterShutdownOrDestructionIsIgnored) {
   {
-    LateAnsweringSetter late;
-    auto owned = std::make_unique<SyncEngine>(
-        SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, late});
+    CompletionKeepingSetter late;
+    auto owned = MakeEngine(late);
     status.ShowStopped();
     view.SetServerEditText("ntp.example");
     owned->ConnectAction();
@@ -481,9 +470,8 @@ TEST_F(ReplyEvaluationTest, AnswerAfterShutdownOrDestructionIsIgnored) {
     EXPECT_EQ(log.text(), textBefore);
     EXPECT_EQ(end.count(), 0);
   }
-  LateAnsweringSetter late;
-  auto owned = std::make_unique<SyncEngine>(
-      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, resolver, clock, late});
+  CompletionKeepingSetter late;
+  auto owned = MakeEngine(late);
   status.ShowStopped();
   owned->ConnectAction();
   DeliverReply();

@@ -65,29 +65,12 @@ TEST_F(TimeRequestTest, StratumSettingGoesIntoByte1) {
   EXPECT_EQ(socket.sent()[0][1], 2);
 }
 
-// Records how often the clock had been read when the name was looked up.
-class ClockWatchingResolver : public HostResolver {
- public:
-  ClockWatchingResolver(HostResolver& inner, FakeUtcClock& clock) : inner_(inner), clock_(clock) {}
-  std::optional<Ipv4Address> ResolveIpv4(const std::string& host) override {
-    readsAtLookup.push_back(clock_.reads());
-    return inner_.ResolveIpv4(host);
-  }
-  std::vector<int> readsAtLookup;
-
- private:
-  HostResolver& inner_;
-  FakeUtcClock& clock_;
-};
-
 TEST_F(TimeRequestTest, ClockIsReadOnceAfterTheNameIsResolved) {
-  ClockWatchingResolver watching(resolver, clock);
-  SyncEngine watched(
-      SyncDependencies{settings, view, status, log, end, replyTimeout, socket, watching, clock, setter});
+  std::vector<int> readsAtLookup;  // how often the clock had been read when the name was looked up
+  resolver.OnLookup([&] { readsAtLookup.push_back(clock.reads()); });
   clock.SetStepPerReadMs(250);  // every reading is a different instant
-  view.SetServerEditText("ntp.example");
-  watched.ConnectAction();
-  EXPECT_EQ(watching.readsAtLookup, std::vector<int>{0});
+  Connect("ntp.example");
+  EXPECT_EQ(readsAtLookup, std::vector<int>{0});
   EXPECT_EQ(clock.reads(), 1);
   ASSERT_EQ(socket.sent().size(), 1u);
   EXPECT_EQ(SentTransmit(), SystemTimeToNtp(FakeUtcClock::Make(2026, 12, 20, 3, 0, 0, 0)));
@@ -185,7 +168,7 @@ TEST_F(TimeRequestTest, AnEmptyServerListFailsAndShowsThePreviousDestination) {
   ExchangeState state;
   state.remoteHost = "nosuch.example";
   state.remotePort = 321;
-  SyncDependencies deps{settings, view, status, log, end, replyTimeout, socket, resolver, clock, setter};
+  SyncDependencies deps = Dependencies(setter);
   ReplyWait wait(deps, state);
   TimeRequest request(deps, state, wait);
   settings.serverList.clear();

@@ -13,6 +13,7 @@
 namespace tokeiro {
 namespace {
 
+using testing::kEntryWithOffset;
 using testing::kHeaderStyle;
 using testing::kOliveStyle;
 using testing::kPlainStyle;
@@ -20,7 +21,6 @@ using testing::kRedStyle;
 using testing::RecordingClipboard;
 using testing::Runs;
 using testing::StyledRun;
-using testing::WriteCorrectionEntry;
 
 constexpr LogStyle kBlueStyle{kBlue, false, false};
 constexpr LogStyle kBlueBold{kBlue, true, false};
@@ -81,7 +81,7 @@ TEST_F(ActivityLogModelTest, AnUnknownKindKeepsTheStyleAtTheEnd) {
 TEST_F(ActivityLogModelTest, CorrectionPiecesAfterTheHeaderLineAreNotUnderlined) {
   log.WriteLog("LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20", LogKind::kHeader);
   log.WriteLog("応答時間=0.5秒 (OK)", LogKind::kPlain);
-  WriteCorrectionEntry(log);
+  WriteCorrectionEntry(log, kEntryWithOffset, EntryOutcome::kSet);
   log.WriteLog("5分後に調整します - 12:00", LogKind::kNotice);
 
   EXPECT_EQ(Runs(log), (std::vector<StyledRun>{{"LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20\r\n", kHeaderStyle},

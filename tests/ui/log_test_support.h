@@ -3,74 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "platform/clipboard.h"
+#include "log_runs.h"
+#include "recording_clipboard.h"
+#include "sync/correction_entry.h"
 #include "ui/activity_log_model.h"
 
-namespace tokeiro {
+namespace tokeiro::testing {
 
-inline void PrintTo(const LogStyle& style, std::ostream* os) {
-  *os << "{color=0x" << std::hex << style.color << std::dec << (style.bold ? " bold" : "")
-      << (style.underline ? " underline" : "") << "}";
-}
-
-namespace testing {
-
-inline constexpr LogStyle kPlainStyle{kBlack, false, false};
-inline constexpr LogStyle kRedStyle{kRed, false, false};
-inline constexpr LogStyle kOliveStyle{kOlive, false, false};
-inline constexpr LogStyle kHeaderStyle{kBlack, false, true};
-
-// Consecutive characters of one style, as UTF-8.
-struct StyledRun {
-  std::string text;
-  LogStyle style;
-  friend bool operator==(const StyledRun&, const StyledRun&) = default;
-};
-
-inline void PrintTo(const StyledRun& run, std::ostream* os) {
-  *os << '"' << run.text << "\" ";
-  tokeiro::PrintTo(run.style, os);
-}
-
-// The pieces of a correction entry with an offset, as the reply evaluation writes them.
-inline void WriteCorrectionEntry(ActivityLogModel& log) {
-  log.MoveCaretToEnd();
-  log.SetSelColor(kBlue);
-  log.InsertText("SystemTime=");
-  log.SetSelBold(true);
-  log.InsertText("1.25");
-  log.SetSelBold(false);
-  log.InsertText(" Offset=");
-  log.SetSelBold(true);
-  log.InsertText("＋5秒\r\n");
-  log.SetSelColor(kCorrectionGreen);
-  log.InsertText("[");
-  log.SetSelBold(true);
-  log.InsertText("6.25秒");
-  log.SetSelBold(false);
-  log.InsertText("]");
-  log.SetSelColor(kBlack);
-  log.InsertText("遅れています");
-  log.InsertText(" (OK)\r\n");
-  log.MoveCaretToEnd();
-}
-
-inline std::vector<StyledRun> Runs(const ActivityLogModel& log) {
-  std::vector<StyledRun> runs;
-  std::int64_t start = 0;
-  for (std::int64_t i = 1; i <= log.Length(); ++i) {
-    if (i == log.Length() || !(log.StyleAt(i) == log.StyleAt(start))) {
-      runs.push_back({log.TextRange(start, i), log.StyleAt(start)});
-      start = i;
-    }
-  }
-  return runs;
-}
+// A correction entry with the user offset: "SystemTime=1.25 Offset=＋5秒",
+// "[6.25秒]遅れています (OK)".
+inline constexpr CorrectionEntry kEntryWithOffset{true, 1.25f, 5.0f, 6.25f};
 
 // Line starts and line numbers agree with the CR LF in the text.
 inline void ExpectLinesMatchText(const ActivityLogModel& log) {
@@ -85,13 +29,4 @@ inline void ExpectLinesMatchText(const ActivityLogModel& log) {
   }
 }
 
-// Records what the log does to the clipboard.
-class RecordingClipboard : public Clipboard {
- public:
-  void Clear() override { calls.emplace_back("clear"); }
-  void SetPlainText(std::string_view text) override { calls.push_back("text:" + std::string(text)); }
-  std::vector<std::string> calls;
-};
-
-}  // namespace testing
-}  // namespace tokeiro
+}  // namespace tokeiro::testing

@@ -21,8 +21,8 @@
 namespace tokeiro {
 namespace {
 
+using testing::kEntryWithOffset;
 using testing::RecordingClipboard;
-using testing::WriteCorrectionEntry;
 
 // The application object lives from the first test that needs it to the end
 // of the run, and goes before the library's own statics.
@@ -95,7 +95,7 @@ class LogViewTest : public ::testing::Test {
 TEST_F(LogViewTest, ShowsKindsAndStyledPiecesAsTheModelHoldsThem) {
   log.WriteLog("LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20", LogKind::kHeader);
   log.WriteLog("応答時間=0.5秒 (OK)", LogKind::kPlain);
-  WriteCorrectionEntry(log);
+  WriteCorrectionEntry(log, kEntryWithOffset, EntryOutcome::kSet);
   log.WriteLog("自動的に5秒後に終了します。\r\n次の行", LogKind::kNotice);
   log.WriteLog("通信エラー発生しました。", LogKind::kError);
 
@@ -179,7 +179,7 @@ TEST_F(LogViewTest, FollowsTheTrimsOfAFullLog) {
 
   log.WriteLog("new", LogKind::kError);
   log.WriteLog("a\r\nb\r\nc", LogKind::kHeader);
-  WriteCorrectionEntry(log);
+  WriteCorrectionEntry(log, kEntryWithOffset, EntryOutcome::kSet);
   log.SetSelColor(kRed);
   log.InsertText("[");
   log.InsertText("\r\n");

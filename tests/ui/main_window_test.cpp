@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "counting_file_calls.h"
 #include "settings/fixed_addresses.h"
 #include "settings/qt/frm_set.h"
-#include "ui/counting_file_calls.h"
 #include "ui/qt/main_window_layout.h"
 #include "ui/qt/notification_area.h"
 #include "ui/window_rig.h"

@@ -41,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "scratch_directory.h"
 #include "settings/settings_store.h"
 
 namespace tokeiro {
@@ -158,9 +159,7 @@ class ProgramShutdownTest : public ::testing::TestWithParam<ShutdownCase> {
     const char* program = std::getenv("TOKEIRO_PROGRAM");
     ASSERT_NE(program, nullptr) << "TOKEIRO_PROGRAM names the executable under test";
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs on a display of its own (with_display.sh)";
-    char scratch[] = "/tmp/tokeiro-shutdown-XXXXXX";
-    ASSERT_NE(::mkdtemp(scratch), nullptr);
-    root_ = scratch;
+    ASSERT_FALSE(root_.empty());
     ::chmod(root_.c_str(), 0755);
     programDir_ = root_ / "program";
     runDir_ = root_ / "run";
@@ -208,8 +207,6 @@ class ProgramShutdownTest : public ::testing::TestWithParam<ShutdownCase> {
     }
     if (watch_ >= 0) ::close(watch_);
     if (listener_ >= 0) ::close(listener_);
-    std::error_code ignored;
-    if (!root_.empty()) fs::remove_all(root_, ignored);
   }
 
   // As root, the program runs as nobody, who must own what it writes.
@@ -378,7 +375,9 @@ class ProgramShutdownTest : public ::testing::TestWithParam<ShutdownCase> {
     return status;
   }
 
-  fs::path root_;
+  // Under /tmp, which the program's user reaches wherever TMPDIR points.
+  testing::ScratchDirectory scratch_{"/tmp"};
+  const fs::path root_ = scratch_.path();
   fs::path programDir_;
   fs::path runDir_;
   std::string reportsTo_;

@@ -43,7 +43,7 @@ TEST_F(ResidentModeTest, NotResidentClosesTheWindowOnceAfterTheExitTimer) {
 
 TEST_F(ResidentModeTest, SwitchingOnDuringTheExitWaitCancelsItAndStartsTheCountdown) {
   step.ScheduleNext();
-  rig.log = testing::RecordingActivityLog();
+  rig.log.Clear();
 
   mode.SetResidentChecked(true);
 
@@ -104,7 +104,7 @@ TEST_F(ResidentModeTest, AnExchangeEndingInsideTheConnectActionArmsTheNextCountd
 
 TEST_F(ResidentModeTest, SwitchingOffStopsTheCountdownWithoutAnExit) {
   mode.SetResidentChecked(true);
-  rig.log = testing::RecordingActivityLog();
+  rig.log.Clear();
 
   mode.SetResidentChecked(false);
 

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "log_runs.h"
 #include "platform/qt/due_time_qt.h"
 #include "ui/soak_time_server.h"
 #include "ui/window_rig.h"

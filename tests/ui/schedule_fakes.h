@@ -1,12 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
+#include "fake_due_time.h"
 #include "fake_sync_view.h"
 #include "fake_timer.h"
-#include "platform/due_time.h"
 #include "recording_activity_log.h"
 #include "settings/client_settings.h"
 #include "sync/sync_status.h"
@@ -14,16 +10,6 @@
 #include "ui/schedule_step.h"
 
 namespace tokeiro::schedule_test {
-
-// Answers "<minutes>min" and remembers what it was asked.
-class FakeDueTime : public DueTimeSource {
- public:
-  std::string DueTimeAfterMinutes(std::int32_t minutes) override {
-    requested.push_back(minutes);
-    return std::to_string(minutes) + "min";
-  }
-  std::vector<std::int32_t> requested;
-};
 
 // Everything the schedule step and the resident handlers work on, as it
 // stands while an exchange is pending in resident mode.
@@ -44,7 +30,7 @@ struct ScheduleRig {
   testing::FakeTimer minuteTimer;  // tmrTimer
   testing::FakeTimer exitTimer;    // tmrEnd
   ResidentState state;
-  FakeDueTime dueTime;
+  testing::FakeDueTime dueTime;
 };
 
 }  // namespace tokeiro::schedule_test

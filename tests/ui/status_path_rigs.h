@@ -12,25 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "fake_due_time.h"
 #include "fake_host_resolver.h"
 #include "fake_sync_view.h"
 #include "fake_timer.h"
 #include "fake_udp_transport.h"
 #include "fake_utc_clock.h"
 #include "recording_activity_log.h"
+#include "recording_clipboard.h"
 #include "recording_clock_setter.h"
+#include "recording_information_box.h"
+#include "recording_url_opener.h"
 #include "scratch_directory.h"
-#include "settings/dialog_fakes.h"
 #include "settings/settings_store.h"
 #include "sync/ntp_packet.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_status.h"
-#include "ui/log_test_support.h"
 #include "ui/qt/main_window.h"
 #include "ui/resident_mode.h"
-#include "ui/schedule_fakes.h"
+#include "ui/resident_state.h"
 #include "ui/schedule_step.h"
-#include "ui/window_rig.h"
 #include "widgets/label_button.h"
 
 namespace tokeiro::status_test {
@@ -130,22 +131,22 @@ class StatusPathRig {
   testing::FakeTimer minuteTimer;   // tmrTimer
   testing::FakeTimer exitTimer;     // tmrEnd
   testing::FakeTimer replyTimeout;  // the wait for the reply
-  schedule_test::FakeDueTime dueTime;
+  testing::FakeDueTime dueTime;
 };
 
-// The lines of a CR LF text with their first characters' positions.
-inline std::vector<std::pair<std::string, std::size_t>> SplitLines(const std::string& text) {
-  std::vector<std::pair<std::string, std::size_t>> lines;
-  std::size_t start = 0;
-  for (std::size_t end = text.find(kCrLf); end != std::string::npos; end = text.find(kCrLf, start)) {
-    lines.emplace_back(text.substr(start, end - start), start);
-    start = end + 2;
+// The log's lines, each with the colour of its first character.
+inline std::vector<LogLine> LogLines(const ActivityLogModel& model) {
+  std::vector<LogLine> lines;
+  for (std::int64_t i = 0; i + 1 < model.LineCount(); ++i) {
+    const std::int64_t start = model.LineStart(i);
+    const std::int64_t end = model.LineStart(i + 1) - 2;  // before its CR LF
+    lines.push_back({model.TextRange(start, end), end > start ? model.StyleAt(start).color : kBlack});
   }
   return lines;
 }
 
 // The engine, the schedule step and resident mode wired as the window wires
-// them, on a view and a log that only record.
+// them, on a view that only records and the window's log model.
 class FakesRig : public StatusPathRig {
  public:
   FakesRig() {
@@ -161,13 +162,7 @@ class FakesRig : public StatusPathRig {
   void SetResident(bool on) override { resident.SetResidentChecked(on); }
   Labels Shown() const override { return {view.stateCaption(), view.stateColor(), view.stopCaption()}; }
   Servers ShownServers() const override { return {view.editText(), view.items()}; }
-  std::vector<LogLine> Log() const override {
-    std::vector<LogLine> lines;
-    for (const auto& [text, start] : SplitLines(log.text())) {
-      lines.push_back({text, text.empty() ? kBlack : log.Runs(start).front().style.color});
-    }
-    return lines;
-  }
+  std::vector<LogLine> Log() const override { return LogLines(log.model()); }
 
   ClientSettings settings = DefaultClientSettings();
   testing::FakeSyncView view;
@@ -215,16 +210,7 @@ class WindowRig : public StatusPathRig {
     for (int i = 0; i < combo->count(); ++i) shown.items.push_back(combo->itemText(i).toStdString());
     return shown;
   }
-  std::vector<LogLine> Log() const override {
-    const ActivityLogModel& model = window->logModel();
-    std::vector<LogLine> lines;
-    for (std::int64_t i = 0; i + 1 < model.LineCount(); ++i) {
-      const std::int64_t start = model.LineStart(i);
-      const std::int64_t end = model.LineStart(i + 1) - 2;  // before its CR LF
-      lines.push_back({model.TextRange(start, end), end > start ? model.StyleAt(start).color : kBlack});
-    }
-    return lines;
-  }
+  std::vector<LogLine> Log() const override { return LogLines(window->logModel()); }
 
  private:
   template <typename T>
@@ -234,7 +220,7 @@ class WindowRig : public StatusPathRig {
 
   testing::ScratchDirectory directory;
   ClientSettings settings;
-  window_test::RecordingUrlOpener urls;
+  testing::RecordingUrlOpener urls;
   testing::RecordingInformationBox boxes;
   testing::RecordingClipboard clipboard;
   std::unique_ptr<frmMain> window;

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/counting_file_calls.h"
+#include "counting_file_calls.h"
 #include "ui/window_rig.h"
 
 namespace tokeiro::window_test {

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "platform/qt/tray_host_detection.h"
 #include "run_script.h"
+#include "scratch_directory.h"
 #include "ui/qt/tray_activation.h"
 
 namespace tokeiro {
@@ -38,9 +37,7 @@ TEST(RestoresWindow, ADoubleClickWhereTheTrayReportsClicksTheActivationWhereItCa
 class PrivateSessionBus {
  public:
   explicit PrivateSessionBus(const std::string& mode) {
-    char pattern[] = "/tmp/tokeiro-tray-bus-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    dir_ = pattern;
+    if (dir_.empty()) return;
     const std::string output = dir_ + "/start.out";
     if (testing::RunScript(
             {"/bin/bash", std::string(TOKEIRO_UI_TEST_SCRIPTS) + "/start_tray_watcher.sh", dir_, mode},
@@ -58,14 +55,13 @@ class PrivateSessionBus {
     if (dir_.empty()) return;
     testing::RunScript({"/bin/bash", std::string(TOKEIRO_DESKTOP_SCRIPTS) + "/stop_mock_timedated.sh", dir_},
                        "/dev/null");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
   const QDBusConnection& connection() const { return connection_; }
   const std::string& error() const { return error_; }
 
  private:
-  std::string dir_;
+  testing::ScratchDirectory scratch_{"/tmp"};  // the bus socket's path must stay short
+  std::string dir_ = scratch_.path().string();
   std::string error_;
   QDBusConnection connection_{QString()};
 };

@@ -4,26 +4,25 @@
 
 #include <QCoreApplication>
 #include <QString>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fake_due_time.h"
 #include "fake_host_resolver.h"
 #include "fake_timer.h"
 #include "fake_udp_transport.h"
 #include "fake_utc_clock.h"
-#include "platform/url_opener.h"
+#include "recording_clipboard.h"
 #include "recording_clock_setter.h"
-#include "settings/dialog_fakes.h"
+#include "recording_information_box.h"
+#include "recording_url_opener.h"
+#include "scratch_directory.h"
 #include "settings/settings_store.h"
 #include "ui/activity_log_model.h"
-#include "ui/log_test_support.h"
 #include "ui/qt/main_window.h"
-#include "ui/schedule_fakes.h"
 #include "ui/web_links.h"
 
 namespace tokeiro::window_test {
@@ -32,35 +31,14 @@ using testing::FakeHostResolver;
 using testing::FakeTimer;
 using testing::FakeUdpTransport;
 using testing::FakeUtcClock;
+using testing::ReadBytes;
 using testing::RecordingClockSetter;
-
-class RecordingUrlOpener : public UrlOpener {
- public:
-  void Open(const std::string& address) override { opened.push_back(address); }
-  std::vector<std::string> opened;
-};
-
-inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::RecordingUrlOpener;
 
 // A main window on fakes, with its settings in a scratch directory of its own.
 class MainWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const ::testing::UnitTest* run = ::testing::UnitTest::GetInstance();
-    std::string name = run->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '-');  // a parameterised test's name holds a '/'
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tokeiro-window-" + std::to_string(run->random_seed()) + "-" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    window_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { window_.reset(); }
 
   std::filesystem::path SettingsFile() const { return dir_ / kSettingsFileName; }
   void Seed(const std::string& key, const std::string& value) {
@@ -87,7 +65,8 @@ class MainWindowTest : public ::testing::Test {
   }
   std::string LogText() { return window_->logModel().Text(); }
 
-  std::filesystem::path dir_;
+  testing::ScratchDirectory scratch_;
+  const std::filesystem::path dir_ = scratch_.path();
   ClientSettings settings_;
   FakeUtcClock clock_;
   RecordingClockSetter setter_;
@@ -96,7 +75,7 @@ class MainWindowTest : public ::testing::Test {
   FakeTimer minuteTimer_;
   FakeTimer exitTimer_;
   FakeTimer replyTimeout_;
-  schedule_test::FakeDueTime dueTime_;
+  testing::FakeDueTime dueTime_;
   RecordingUrlOpener urls_;
   testing::RecordingInformationBox boxes_;
   testing::RecordingClipboard clipboard_;

@@ -7,12 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace tokeiro::testing {
@@ -43,12 +40,13 @@ ChronyServer::~ChronyServer() { Stop(); }
 
 bool ChronyServer::Start(const std::string& shift, Source source) {
   Stop();
-  std::string pattern = "/tmp/tokeiro-chrony-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
+  scratch_ = std::make_unique<ScratchDirectory>("/tmp");
+  if (scratch_->path().empty()) {
+    scratch_.reset();
     error_ = "cannot create a directory for chronyd";
     return false;
   }
-  dir_ = pattern;
+  dir_ = scratch_->path().string();
   const std::string output = dir_ + "/start.out";
   // Another test may take the free port before chronyd binds it: try again.
   for (int attempt = 0; attempt < 3 && !running_; ++attempt) {
@@ -68,8 +66,7 @@ bool ChronyServer::Start(const std::string& shift, Source source) {
 void ChronyServer::Stop() {
   if (dir_.empty()) return;
   RunScript({"bash", kScripts + "/stop_chrony_server.sh", dir_}, dir_ + "/stop.out");
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+  scratch_.reset();
   dir_.clear();
   running_ = false;
   port_ = 0;

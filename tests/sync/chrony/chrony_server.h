@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "scratch_directory.h"
 
 namespace tokeiro::testing {
 
@@ -35,6 +38,8 @@ class ChronyServer {
   const std::string& error() const { return error_; }
 
  private:
+  // Under /tmp: chronyd's socket paths must stay short.
+  std::unique_ptr<ScratchDirectory> scratch_;
   std::string dir_;
   std::uint16_t port_ = 0;
   bool running_ = false;

@@ -5,21 +5,8 @@
 
 #include "settings/client_settings.h"
 #include "settings/main_window_link.h"
-#include "settings/message_box.h"
-#include "settings/settings_store.h"
 
 namespace tokeiro::testing {
-
-// Records the message boxes instead of showing them.
-class RecordingInformationBox : public InformationBox {
- public:
-  struct Shown {
-    std::string text;
-    std::string title;
-  };
-  void Show(const std::string& text, const std::string& title) override { shown.push_back({text, title}); }
-  std::vector<Shown> shown;
-};
 
 // The main window as the dialog sees it, with what the dialog pushed and
 // what the settings held at that moment.
@@ -46,8 +33,5 @@ class FakeMainWindowLink : public MainWindowLink {
  private:
   const ClientSettings& settings_;
 };
-
-// The settings as a fresh load leaves them without any files.
-inline ClientSettings DefaultSettings() { return DefaultClientSettings(); }
 
 }  // namespace tokeiro::testing
