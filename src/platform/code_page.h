@@ -8,7 +8,7 @@ namespace tokeiro {
 
 // Text of the settings files: UTF-8 in memory, the files' code page on disk
 // (code page 932, Shift_JIS with the Windows extensions, wherever the system's
-// own ANSI code page is not used).
+// own ANSI code page is not used). Any thread may convert at any time.
 
 // A character the code page lacks becomes "?", as the ANSI functions write it.
 // U+F700 + b (a byte that FromCodePage could not decode) becomes the byte b again.

@@ -69,6 +69,11 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
   bool ok() const { return reinterpret_cast<std::intptr_t>(cd_) != -1; }  // iconv_open's (iconv_t)-1
 
+  // Back to the initial state, whatever an earlier conversion left.
+  void Reset() {
+    if (ok()) iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+  }
+
   // Converts as much of `in` as it can into `out`; returns false with `in`
   // left at the first byte it could not convert (errno EILSEQ or EINVAL).
   bool Convert(std::string_view& in, std::string& out) {
@@ -89,7 +94,7 @@ class Converter {
         iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
         out.append(buffer, dst);
       } else {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        Reset();
       }
       in = std::string_view(src, srcLeft);
       return error == 0;
@@ -99,6 +104,23 @@ class Converter {
  private:
   iconv_t cd_;
 };
+
+// Opening a converter costs more than converting a line, so each direction's
+// is opened once and kept. An iconv_t has state and must not be used by two
+// threads at once: every thread gets a pair of its own, closed when it ends,
+// and every conversion starts from the initial state, so that one left
+// half-way (an exception while appending) cannot change the next.
+Converter& FromCodePageConverter() {
+  thread_local Converter converter("UTF-8", "CP932");
+  converter.Reset();
+  return converter;
+}
+
+Converter& ToCodePageConverter() {
+  thread_local Converter converter("CP932", "UTF-8");
+  converter.Reset();
+  return converter;
+}
 
 }  // namespace
 
@@ -113,7 +135,7 @@ std::size_t CodePageCharLength(std::string_view bytes, std::size_t pos) {
 std::string FromCodePage(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 3 / 2);
-  Converter converter("UTF-8", "CP932");
+  Converter& converter = FromCodePageConverter();
   while (!bytes.empty()) {
     if (!converter.ok()) {
       // No table at all: ASCII stands for itself, every other byte is escaped.
@@ -134,7 +156,7 @@ std::string FromCodePage(std::string_view bytes) {
 std::string ToCodePage(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  Converter converter("CP932", "UTF-8");
+  Converter& converter = ToCodePageConverter();
   // Convert the runs between escapes; an escape is its byte, whatever the table says.
   std::size_t runStart = 0;
   for (std::size_t pos = 0; pos <= utf8.size();) {
