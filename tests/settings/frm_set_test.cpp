@@ -25,13 +25,9 @@
 #include <utility>
 #include <vector>
 
-<<<<<<< HEAD
-#include "dialog_fakes.h"
-#include "settings/qt/frm_set_layout.h"
-=======
 #include "fake_main_window_link.h"
 #include "recording_information_box.h"
->>>>>>> tests-cleanup
+#include "settings/qt/frm_set_layout.h"
 #include "settings/qt/settings_dialog_up_down.h"
 #include "settings/settings_store.h"
 #include "widgets/colors.h"
