@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "mock_timedated.h"
 #include "platform/fallback_clock_setter.h"
 #include "platform/qt/timedated_clock_setter.h"
 #include "qt_event_loop.h"
 #include "recording_clock_setter.h"
-#include "sync/engine_fixture.h"
 #include "sync/late_set_messages.h"
 
 namespace tokeiro {

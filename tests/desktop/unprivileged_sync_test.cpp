@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "mock_timedated.h"
 #include "platform/fallback_clock_setter.h"
 #include "platform/qt/timedated_clock_setter.h"
 #include "qt_event_loop.h"
 #include "recording_clock_setter.h"
-#include "sync/engine_fixture.h"
 
 namespace tokeiro {
 namespace {
