@@ -6,6 +6,7 @@
 #include <openssl/params.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace tokeiro {
@@ -71,6 +72,15 @@ void Xor(SivBlock& block, std::span<const std::uint8_t> bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) block[i] ^= bytes[i];
 }
 
+// OpenSSL counts its inputs in int.
+bool FitsInt(std::size_t size) { return size <= static_cast<std::size_t>(INT_MAX); }
+
+bool AllFitInt(SivComponents associatedData, std::size_t text) {
+  return FitsInt(text) &&
+         std::all_of(associatedData.begin(), associatedData.end(),
+                     [](std::span<const std::uint8_t> component) { return FitsInt(component.size()); });
+}
+
 // Encrypts without a tag, decrypts with one: the tag goes in before any input.
 CipherContext SivContext(const SivKey& key, SivBlock* tag, SivComponents associatedData) {
   const Cipher cipher(EVP_CIPHER_fetch(nullptr, "AES-128-SIV", nullptr));
@@ -127,6 +137,7 @@ std::optional<std::vector<std::uint8_t>> SivSeal(const SivKey& key, SivComponent
     if (!siv) return std::nullopt;
     return std::vector<std::uint8_t>(siv->begin(), siv->end());
   }
+  if (!AllFitInt(associatedData, plaintext.size())) return std::nullopt;
   const CipherContext context = SivContext(key, nullptr, associatedData);
   if (!context) return std::nullopt;
   std::vector<std::uint8_t> sealed(kSivBlockSize + plaintext.size());
@@ -144,7 +155,7 @@ std::optional<std::vector<std::uint8_t>> SivSeal(const SivKey& key, SivComponent
 
 std::optional<std::vector<std::uint8_t>> SivOpen(const SivKey& key, SivComponents associatedData,
                                                  std::span<const std::uint8_t> sealed) {
-  if (sealed.size() < kSivBlockSize) return std::nullopt;
+  if (sealed.size() < kSivBlockSize || !AllFitInt(associatedData, sealed.size())) return std::nullopt;
   const auto siv = sealed.first<kSivBlockSize>();
   const auto ciphertext = sealed.subspan(kSivBlockSize);
   if (ciphertext.empty()) {
