@@ -63,8 +63,6 @@ std::string_view FieldDefectName(FieldDefect defect) {
       return "ciphertext-shorter-than-tag";
     case FieldDefect::kDuplicateUniqueIdentifier:
       return "duplicate-unique-identifier";
-    case FieldDefect::kDuplicateAuthenticator:
-      return "duplicate-authenticator";
   }
   return "unknown";
 }

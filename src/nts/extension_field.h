@@ -42,7 +42,6 @@ enum class FieldDefect : std::uint8_t {
   kNonceRoomTooSmall,         // nonce plus additional padding under 16 bytes
   kCiphertextShorterThanTag,  // the ciphertext cannot hold the 16-byte SIV
   kDuplicateUniqueIdentifier,
-  kDuplicateAuthenticator,
 };
 
 // A short English name of the defect ("length-beyond-packet"), for logs and

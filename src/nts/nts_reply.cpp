@@ -36,23 +36,22 @@ OpenedReply OpenReply(std::span<const std::uint8_t> reply, const UniqueIdentifie
   const ParsedFields parsed = ParseExtensionFields(reply, kNtpHeaderSize);
   if (parsed.defect != FieldDefect::kNone) return Malformed(parsed.defect, false);
 
+  // Fields after the first authenticator are not authenticated: not read.
   const ExtensionFieldView* uniqueIdentifier = nullptr;
   const ExtensionFieldView* authenticator = nullptr;
   for (const ExtensionFieldView& field : parsed.fields) {
+    if (field.type == ExtensionFieldType::kNtsAuthenticator) {
+      authenticator = &field;
+      break;
+    }
     if (field.type == ExtensionFieldType::kUniqueIdentifier) {
       if (uniqueIdentifier != nullptr) return Malformed(FieldDefect::kDuplicateUniqueIdentifier, false);
       uniqueIdentifier = &field;
-    } else if (field.type == ExtensionFieldType::kNtsAuthenticator) {
-      if (authenticator != nullptr) return Malformed(FieldDefect::kDuplicateAuthenticator, false);
-      authenticator = &field;
     }
   }
-  const bool identifierAuthenticated =
-      uniqueIdentifier != nullptr &&
-      (authenticator == nullptr || uniqueIdentifier->offset < authenticator->offset);
   const bool identifierOurs =
-      identifierAuthenticated && std::equal(uniqueIdentifier->body.begin(), uniqueIdentifier->body.end(),
-                                            requestIdentifier.begin(), requestIdentifier.end());
+      uniqueIdentifier != nullptr && std::equal(uniqueIdentifier->body.begin(), uniqueIdentifier->body.end(),
+                                                requestIdentifier.begin(), requestIdentifier.end());
 
   if (authenticator == nullptr) {
     if (!IsNakHeader(reply)) return Result(NtsReplyResult::kNoAuthenticator);

@@ -31,8 +31,8 @@ struct OpenedReply {
 // everything before the authenticator and the nonce, and an authenticated
 // unique identifier field (one before the authenticator) is ours. An NTS NAK
 // has stratum 0, the kiss code "NTSN", our unique identifier and no
-// authenticator. Fields after the authenticator are not authenticated and
-// are ignored.
+// authenticator. Fields after the first authenticator are not authenticated
+// and are ignored.
 OpenedReply OpenReply(std::span<const std::uint8_t> reply, const UniqueIdentifier& requestIdentifier,
                       const SivKey& serverToClientKey);
 

@@ -168,7 +168,7 @@ TEST(ParseAuthenticator, RefusesABodyWithoutRoomForItsLengths) {
 
 TEST(FieldDefectName, NamesEveryDefectDifferently) {
   std::vector<std::string_view> names;
-  for (int d = 0; d <= static_cast<int>(FieldDefect::kDuplicateAuthenticator); ++d) {
+  for (int d = 0; d <= static_cast<int>(FieldDefect::kDuplicateUniqueIdentifier); ++d) {
     const std::string_view name = FieldDefectName(static_cast<FieldDefect>(d));
     EXPECT_NE(name, "unknown") << d;
     for (const std::string_view other : names) EXPECT_NE(name, other) << d;

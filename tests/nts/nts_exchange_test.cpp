@@ -146,12 +146,17 @@ TEST_F(NtsExchange, ReplyOfChronydsShapeGivesItsCookie) {
   EXPECT_EQ(opened.cookies[0], Bytes(expected.begin() + 4, expected.end()));
 }
 
-TEST_F(NtsExchange, ReplyGivesEveryEncryptedCookieInOrderAndNothingElse) {
+TEST_F(NtsExchange, ReplyGivesEveryEncryptedCookieInOrderAndNothingUnauthenticated) {
   const Bytes cookies = nts_server::CookieFields(8, 100, 0x11);
   const Bytes encrypted = Concat({Field(0x7777, Bytes(20, 9)), cookies, Field(0x0104, Bytes(32, 3))});
-  // A cookie after the authenticator is not authenticated: never taken.
-  const Bytes reply = Concat(
-      {SealedReply(UidField(uid), encrypted), Field(ExtensionFieldType::kNtsCookie, Bytes(100, 0xEE))});
+  // Fields after the authenticator are not authenticated: a cookie there is
+  // never taken, nor do another identifier or authenticator count.
+  UniqueIdentifier other = uid;
+  other[0] ^= 1;
+  const Bytes reply =
+      Concat({SealedReply(UidField(uid), encrypted), Field(ExtensionFieldType::kNtsCookie, Bytes(100, 0xEE)),
+              UidField(other),
+              Field(ExtensionFieldType::kNtsAuthenticator, AuthenticatorBody(Bytes(16, 1), Bytes(16, 2)))});
   const OpenedReply opened = OpenReply(reply, uid, s2c);
   ASSERT_EQ(opened.result, NtsReplyResult::kAuthenticated);
   ASSERT_EQ(opened.cookies.size(), 8u);
@@ -234,10 +239,6 @@ TEST_F(NtsExchange, MalformedRepliesNameTheirDefectAndWhereItIs) {
        FieldDefect::kLengthBeyondPacket, false},
       {"two identifiers", SealedReply(Concat({UidField(uid), UidField(uid)}), oneCookie),
        FieldDefect::kDuplicateUniqueIdentifier, false},
-      {"two authenticators",
-       Concat({reply,
-               Field(ExtensionFieldType::kNtsAuthenticator, AuthenticatorBody(Bytes(16, 1), Bytes(16, 2)))}),
-       FieldDefect::kDuplicateAuthenticator, false},
       {"sealed fields cut short", SealedReply(UidField(uid), Bytes(oneCookie.begin(), oneCookie.end() - 4)),
        FieldDefect::kLengthBeyondPacket, true},
       {"sealed field of length 0", SealedReply(UidField(uid), Bytes(16, 0)), FieldDefect::kLengthBelowMinimum,
