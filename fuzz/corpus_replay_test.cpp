@@ -15,6 +15,9 @@
 
 #include "reply_evaluation_harness.h"
 #include "settings_round_trip_harness.h"
+#ifdef TOKEIRO_FUZZ_NTS
+#include "nts_ke_response_harness.h"
+#endif
 
 namespace tokeiro::fuzzing {
 namespace {
@@ -52,12 +55,14 @@ TEST_P(CorpusReplay, EverySeedKeepsTheInvariants) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay,
-                         ::testing::Values(FuzzTarget{"reply_evaluation_fuzzer", &ReplyEvaluationViolation},
-                                           FuzzTarget{"settings_fuzzer", &SettingsRoundTripViolation}),
-                         [](const ::testing::TestParamInfo<FuzzTarget>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Targets, CorpusReplay,
+    ::testing::Values(FuzzTarget{"reply_evaluation_fuzzer", &ReplyEvaluationViolation},
+#ifdef TOKEIRO_FUZZ_NTS
+                      FuzzTarget{"nts_ke_response_fuzzer", &KeyExchangeResponseViolation},
+#endif
+                      FuzzTarget{"settings_fuzzer", &SettingsRoundTripViolation}),
+    [](const ::testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tokeiro::fuzzing
