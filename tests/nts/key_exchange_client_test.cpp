@@ -29,7 +29,7 @@ using testing::ScriptedKeyExchangeServer;
 using testing::SilentListener;
 
 constexpr Ipv4Address kLoopback = 0x7F000001;
-constexpr std::time_t kDay = 24 * 60 * 60;  // s
+constexpr std::time_t kDay = std::time_t{24} * 60 * 60;  // s
 
 class FakeMonotonicClock : public MonotonicClock {
  public:

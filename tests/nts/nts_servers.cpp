@@ -208,8 +208,8 @@ void ScriptedKeyExchangeServer::Serve(const std::string& certDir) {
     const std::string_view label = "EXPORTER-network-time-security";
     for (unsigned char direction = 0; direction < 2; ++direction) {
       const unsigned char keyContext[5] = {0, 0, 0, 15, direction};
-      SSL_export_keying_material(ssl, keys.data() + 32 * direction, 32, label.data(), label.size(),
-                                 keyContext, sizeof(keyContext), 1);
+      SSL_export_keying_material(ssl, keys.data() + std::size_t{32} * direction, 32, label.data(),
+                                 label.size(), keyContext, sizeof(keyContext), 1);
     }
     {
       std::lock_guard lock(mutex_);
