@@ -312,6 +312,19 @@ TEST_F(ScriptedKeyExchange, SendsTheRequestAndTheKeysMatchTheServersExporter) {
   EXPECT_EQ(finished.result->response.cookies.size(), 2u);
 }
 
+TEST(ScriptedCertificate, ACertificateForAnotherNameIsRefusedThoughTrusted) {
+  tokeiro::testing::ScratchDirectory certs;
+  std::string error;
+  ASSERT_TRUE(testing::MakeCertificate(certs.path().string(), "DNS:time.example.org", error)) << error;
+  ScriptedKeyExchangeServer server(
+      certs.path().string(), {.response = testing::Join({testing::NextProtocolNtp(), testing::AeadSiv(),
+                                                         testing::NewCookie(1), testing::EndOfMessage()})});
+  const Finished finished = RunToEnd(LoopbackTarget(server.port(), (certs / "cert.pem").string()));
+  server.Join();
+  ASSERT_TRUE(finished.failure);
+  EXPECT_EQ(finished.failure->error, KeyExchangeError::kCertificateNameMismatch) << Describe(finished);
+}
+
 struct ScriptedCase {
   const char* name;
   ScriptedKeyExchangeServer::Script script;
