@@ -3,6 +3,7 @@
 // the test's own. Every server is on 127.0.0.1; no name is ever resolved.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "nts_ke_bytes.h"
 #include "nts_servers.h"
 #include "scratch_directory.h"
+#include "watchdog.h"
 
 namespace tokeiro::nts {
 namespace {
@@ -200,6 +202,22 @@ TEST(KeyExchangeConnection, AClosedPortIsRefused) {
   const Finished finished = RunToEnd(LoopbackTarget(testing::FreeLoopbackTcpPort(), ""));
   ASSERT_TRUE(finished.failure);
   EXPECT_EQ(finished.failure->error, KeyExchangeError::kConnectionRefused) << Describe(finished);
+}
+
+TEST(KeyExchangeConnection, NoRouteToTheServerIsUnreachable) {
+  // In a network namespace of its own, whose loopback is down, 127.0.0.1 has no route.
+  constexpr int kNoNamespace = 100;
+  const std::optional<int> exitCode = tokeiro::testing::ExitCodeWithWatchdog([] {
+    if (unshare(CLONE_NEWNET) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return kNoNamespace;
+    SteadyClock clock;
+    KeyExchangeClient client(LoopbackTarget(kDefaultKeyExchangePort, ""), clock);
+    RunKeyExchange(client, std::atomic<bool>{false});
+    return client.failure() ? static_cast<int>(client.failure()->error) : -1;
+  });
+  ASSERT_TRUE(exitCode);
+  if (*exitCode == kNoNamespace) GTEST_SKIP() << "no network namespace can be made here";
+  EXPECT_EQ(*exitCode, static_cast<int>(KeyExchangeError::kUnreachable))
+      << "error " << *exitCode << ": " << KeyExchangeErrorName(static_cast<KeyExchangeError>(*exitCode));
 }
 
 TEST(KeyExchangeConnection, AServerThatSaysNothingTimesOut) {
