@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "nts_ke_response_harness.h"
 #include "nts_reply_harness.h"
 #include "reply_evaluation_harness.h"
 #include "settings_round_trip_harness.h"
@@ -56,7 +57,8 @@ TEST_P(CorpusReplay, EverySeedKeepsTheInvariants) {
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay,
                          ::testing::Values(FuzzTarget{"reply_evaluation_fuzzer", &ReplyEvaluationViolation},
                                            FuzzTarget{"settings_fuzzer", &SettingsRoundTripViolation},
-                                           FuzzTarget{"nts_reply_fuzzer", &NtsReplyViolation}),
+                                           FuzzTarget{"nts_reply_fuzzer", &NtsReplyViolation},
+                                           FuzzTarget{"nts_ke_response_fuzzer", &KeyExchangeResponseViolation}),
                          [](const ::testing::TestParamInfo<FuzzTarget>& info) {
                            return std::string(info.param.name);
                          });

@@ -5,22 +5,33 @@
 # Exits 0 once the server answers a request as it should; DIR holds its config,
 # log and pid.
 #
-# Usage: start_chrony_server.sh [--no-source] PORT DIR OFFSET [PRELOAD_LIBRARY]
+# Usage: start_chrony_server.sh [--no-source] [--extra-config FILE] PORT DIR OFFSET [PRELOAD_LIBRARY]
 #   --no-source: no `local stratum`, so the server has no time source and
 #   answers unsynchronised (leap 3, stratum 0) as chronyd does until it syncs.
+#   --extra-config FILE: lines added to the config (the NTS server's).
 #   PRELOAD_LIBRARY: the test's no_kernel_timestamps library; without it,
 #   offsets below 1 s come out halved.
 set -euo pipefail
 
 source_line="local stratum 8"
 expected_head="24 08"
-if [ "${1:-}" = --no-source ]; then
-  source_line="# no time source"
-  expected_head="e4 00"
-  shift
-fi
+extra_config=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-source)
+      source_line="# no time source"
+      expected_head="e4 00"
+      shift
+      ;;
+    --extra-config)
+      extra_config=${2:?--extra-config needs a file}
+      shift 2
+      ;;
+    *) break ;;
+  esac
+done
 if [ $# -lt 3 ]; then
-  echo "usage: $0 [--no-source] PORT DIR OFFSET [PRELOAD_LIBRARY]" >&2
+  echo "usage: $0 [--no-source] [--extra-config FILE] PORT DIR OFFSET [PRELOAD_LIBRARY]" >&2
   exit 2
 fi
 port=$1
@@ -77,6 +88,9 @@ bindcmdaddress /
 pidfile $dir/chronyd.pid
 driftfile $dir/chrony.drift
 CONF
+if [ -n "$extra_config" ]; then
+  cat "$extra_config" >>"$dir/chronyd.conf"
+fi
 
 preloads=$faketime_lib${preload:+:$preload}
 if [ "$(id -u)" -eq 0 ] && id _chrony >/dev/null 2>&1; then
