@@ -10,6 +10,10 @@
 #include "platform/qt/system_clock_services.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/utc_clock.h"
+#ifdef TOKEIRO_HAS_NTS
+#include "nts/openssl_packet_codec.h"
+#include "platform/qt/qt_key_exchanger.h"
+#endif
 #include "settings/settings_store.h"
 #include "ui/qt/main_window.h"
 
@@ -35,10 +39,17 @@ int main(int argc, char* argv[]) {
   tokeiro::QtDueTimeSource dueTime;
   tokeiro::DesktopUrlOpener urlOpener;
   tokeiro::QtClipboard clipboard;
+  tokeiro::NtsDependencies nts;
+#ifdef TOKEIRO_HAS_NTS
+  tokeiro::QtKeyExchanger keyExchanger;
+  tokeiro::nts::OpenSslPacketCodec ntsCodec;
+  nts = {&keyExchanger, &ntsCodec};
+#endif
 
   tokeiro::frmMain window(settings, {settingsDirectory, *clock, clockServices->setter(), *resolver, socket,
                                      minuteTimer, exitTimer, replyTimeout, dueTime, urlOpener,
-                                     /*informationBox=*/nullptr, clipboard, clockServices->timeService()});
+                                     /*informationBox=*/nullptr, clipboard, clockServices->timeService(),
+                                     /*settingsFileCalls=*/nullptr, nts});
   window.Load();
   // SIGTERM, SIGINT and SIGHUP end the program as its 終了 does, settings kept.
   // Made after Load: until the event loop runs a close could not end the

@@ -23,6 +23,10 @@ struct ClientSettings {
   std::string homePageAddr;
   bool firstRun = false;
   std::vector<std::string> serverList;  // most recently used first
+  // [NTS] CAFile: a PEM file of CA certificates trusted besides the system's
+  // store for "nts://" entries; empty when the key is missing. Never written:
+  // the key stays in the file as the user put it.
+  std::string ntsCaFile;
 };
 
 inline constexpr const char* kYes = "する";

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kClientSection = "Client";
 constexpr const char* kHomePageSection = "HP";
+constexpr const char* kNtsSection = "NTS";
+constexpr const char* kNtsCaFileKey = "CAFile";
 constexpr const char* kHomePageKey = "addr";
 
 // The "Client" keys in the order they are read and written. Each row holds a
@@ -118,6 +120,13 @@ void LoadSettings(ClientSettings& settings, const fs::path& directory) {
   }
   settings.stratum = '0';                    // not stored: "0" after every load
   settings.homePageAddr = kHomePageAddress;  // "HP" is written only, never read
+
+  // Relative to the program's directory, as the settings files themselves.
+  const std::string caFile = file.Read(kNtsSection, kNtsCaFileKey);
+  if (!caFile.empty()) {
+    const std::u8string path = FilePath(directory, caFile.c_str()).u8string();
+    settings.ntsCaFile.assign(path.begin(), path.end());
+  }
 
   settings.serverList = ReadServerList(FilePath(directory, kServerListFileName));
 }

@@ -14,6 +14,7 @@ void ConnectAction::Run() {
   deps_.exchangeEnd.CancelSchedule();
   // Whatever follows, the exchange before this one is over.
   wait_.Stop();
+  if (nts_ != nullptr) nts_->Abort();
   evaluation_.LeavePendingSet();
   if (deps_.status.ExchangePending()) {
     ShowStopped();

@@ -13,8 +13,8 @@ namespace tokeiro {
 class ConnectAction {
  public:
   ConnectAction(SyncDependencies& deps, ExchangeState& state, TimeRequest& request, ReplyWait& wait,
-                ReplyEvaluation& evaluation)
-      : deps_(deps), state_(state), request_(request), wait_(wait), evaluation_(evaluation) {}
+                ReplyEvaluation& evaluation, NtsExchange* nts = nullptr)
+      : deps_(deps), state_(state), request_(request), wait_(wait), evaluation_(evaluation), nts_(nts) {}
 
   void Run();
 
@@ -28,6 +28,7 @@ class ConnectAction {
   TimeRequest& request_;
   ReplyWait& wait_;
   ReplyEvaluation& evaluation_;
+  NtsExchange* nts_;
 };
 
 }  // namespace tokeiro

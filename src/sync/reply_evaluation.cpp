@@ -12,8 +12,9 @@
 
 namespace tokeiro {
 
-ReplyEvaluation::ReplyEvaluation(SyncDependencies& deps, ExchangeState& state, ReplyWait& wait)
-    : deps_(deps), state_(state), wait_(wait) {}
+ReplyEvaluation::ReplyEvaluation(SyncDependencies& deps, ExchangeState& state, ReplyWait& wait,
+                                 NtsExchange* nts)
+    : deps_(deps), state_(state), wait_(wait), nts_(nts) {}
 
 ReplyEvaluation::~ReplyEvaluation() { AbandonPendingSet(); }
 
@@ -36,7 +37,20 @@ void ReplyEvaluation::OnArrival(const Arrival& arrival) {
   const std::uint8_t* reply = arrival.bytes.data();
   const std::string packetLine = PacketLine(arrival.bytes.size(), arrival.sender, arrival.senderPort);
   const std::string headerLine = HeaderLine(reply);
+  std::optional<std::string> ntsLine;
+  if (nts_ != nullptr && nts_->RequestPending()) {
+    NtsExchange::ReplyVerdict verdict = nts_->CheckReply(arrival.bytes);
+    if (!verdict.accepted) {
+      deps_.log.WriteLog(packetLine, LogKind::kPlain);
+      deps_.log.WriteLog(headerLine, LogKind::kHeader);
+      deps_.log.WriteLog(verdict.line, LogKind::kError);
+      deps_.exchangeEnd.ScheduleNext();
+      return;
+    }
+    ntsLine = std::move(verdict.line);
+  }
   if (const std::optional<std::string> refusal = ReplyRefusal(reply, state_.sentTransmit, arrivalTime)) {
+    if (ntsLine) deps_.log.WriteLog(*ntsLine, LogKind::kPlain);
     deps_.log.WriteLog(packetLine, LogKind::kPlain);
     deps_.log.WriteLog(headerLine, LogKind::kHeader);
     deps_.log.WriteLog(*refusal, LogKind::kError);
@@ -54,6 +68,7 @@ void ReplyEvaluation::OnArrival(const Arrival& arrival) {
   // The clock is asked first: every log line drawn before would delay it.
   if (figures.SetsClock() && !earlierSetOutstanding) RequestClockSet(figures);
 
+  if (ntsLine) deps_.log.WriteLog(*ntsLine, LogKind::kPlain);
   deps_.log.WriteLog(packetLine, LogKind::kPlain);
   deps_.log.WriteLog(headerLine, LogKind::kHeader);
   deps_.log.WriteLog(ResponseLine(figures.roundTripSec, figures.responseAccepted),

@@ -8,6 +8,7 @@
 #include "platform/udp_transport.h"
 #include "sync/correction_figures.h"
 #include "sync/exchange_state.h"
+#include "sync/nts_exchange.h"
 #include "sync/reply_wait.h"
 #include "sync/sync_dependencies.h"
 
@@ -18,7 +19,7 @@ namespace tokeiro {
 // the answer comes, then ScheduleNext.
 class ReplyEvaluation {
  public:
-  ReplyEvaluation(SyncDependencies& deps, ExchangeState& state, ReplyWait& wait);
+  ReplyEvaluation(SyncDependencies& deps, ExchangeState& state, ReplyWait& wait, NtsExchange* nts = nullptr);
   ~ReplyEvaluation();
   ReplyEvaluation(const ReplyEvaluation&) = delete;
   ReplyEvaluation& operator=(const ReplyEvaluation&) = delete;
@@ -52,6 +53,7 @@ class ReplyEvaluation {
   SyncDependencies& deps_;
   ExchangeState& state_;
   ReplyWait& wait_;
+  NtsExchange* nts_;
   std::optional<PendingSet> pending_;
   std::uint64_t nextSerial_ = 1;
   // Expires with this object, so that a late answer finds nobody to call.

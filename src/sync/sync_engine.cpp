@@ -4,6 +4,7 @@
 #include "sync/connect_action.h"
 #include "sync/exchange_state.h"
 #include "sync/guarded_ui.h"
+#include "sync/nts_exchange.h"
 #include "sync/reply_evaluation.h"
 #include "sync/reply_wait.h"
 #include "sync/time_request.h"
@@ -12,16 +13,17 @@ namespace tokeiro {
 
 class SyncEngine::Impl {
  public:
-  explicit Impl(const SyncDependencies& raw)
+  Impl(const SyncDependencies& raw, NtsDependencies nts)
       : view_(raw.view),
         log_(raw.log),
         exchangeEnd_(raw.exchangeEnd),
         deps_{raw.settings,     view_,      raw.status,   log_,      exchangeEnd_,
               raw.replyTimeout, raw.socket, raw.resolver, raw.clock, raw.setter},
         wait_(deps_, state_),
-        request_(deps_, state_, wait_),
-        evaluation_(deps_, state_, wait_),
-        connect_(deps_, state_, request_, wait_, evaluation_) {
+        nts_(deps_, state_, wait_, nts),
+        request_(deps_, state_, wait_, &nts_),
+        evaluation_(deps_, state_, wait_, &nts_),
+        connect_(deps_, state_, request_, wait_, evaluation_, &nts_) {
     deps_.socket.SetArrivalHandler(
         [this](const Arrival& arrival) { GuardStep([&] { evaluation_.OnArrival(arrival); }); });
     deps_.replyTimeout.SetHandler([this] { GuardStep([&] { wait_.OnTimeout(); }); });
@@ -31,6 +33,7 @@ class SyncEngine::Impl {
     GuardStep([&] { deps_.socket.SetArrivalHandler(nullptr); });
     GuardStep([&] { deps_.replyTimeout.SetHandler(nullptr); });
     wait_.Stop();
+    nts_.Abort();
   }
 
   Impl(const Impl&) = delete;
@@ -49,6 +52,7 @@ class SyncEngine::Impl {
   void Shutdown() {
     state_.shutDown = true;
     wait_.Stop();
+    nts_.Abort();
     evaluation_.AbandonPendingSet();
     ResetSocket();
   }
@@ -62,12 +66,14 @@ class SyncEngine::Impl {
   SyncDependencies deps_;
   ExchangeState state_;
   ReplyWait wait_;
+  NtsExchange nts_;
   TimeRequest request_;
   ReplyEvaluation evaluation_;
   ::tokeiro::ConnectAction connect_;
 };
 
-SyncEngine::SyncEngine(SyncDependencies deps) : impl_(std::make_unique<Impl>(deps)) {}
+SyncEngine::SyncEngine(SyncDependencies deps, NtsDependencies nts)
+    : impl_(std::make_unique<Impl>(deps, nts)) {}
 SyncEngine::~SyncEngine() = default;
 
 void SyncEngine::ConnectAction() { impl_->RunConnectAction(); }

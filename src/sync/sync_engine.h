@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "sync/nts_dependencies.h"
 #include "sync/sync_dependencies.h"
 
 namespace tokeiro {
@@ -11,7 +12,7 @@ namespace tokeiro {
 // the arrival handler of the socket and the handler of replyTimeout.
 class SyncEngine {
  public:
-  explicit SyncEngine(SyncDependencies deps);
+  explicit SyncEngine(SyncDependencies deps, NtsDependencies nts = {});
   ~SyncEngine();
   SyncEngine(const SyncEngine&) = delete;
   SyncEngine& operator=(const SyncEngine&) = delete;

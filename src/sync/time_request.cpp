@@ -3,6 +3,8 @@
 #include "base/number_text.h"
 #include "sync/exchange_messages.h"
 #include "sync/ntp_packet.h"
+#include "sync/nts_messages.h"
+#include "sync/nts_server_entry.h"
 #include "sync/server_entry.h"
 
 namespace tokeiro {
@@ -17,6 +19,13 @@ std::optional<std::uint8_t> RequestStratum(std::string_view text) {
 
 int TimeRequest::SendTimeRequest() {
   deps_.log.WriteLog(kConnectStartLine, LogKind::kPlain);
+  const std::vector<std::string>& servers = deps_.settings.serverList;
+  if (!servers.empty() && IsNtsEntry(servers.front())) {
+    if (nts_ != nullptr) return nts_->Begin(servers.front());
+    deps_.log.WriteLog(kNtsUnavailableLine, LogKind::kError);
+    deps_.exchangeEnd.ScheduleNext();
+    return kRequestFailed;
+  }
   bool sent = false;
   try {
     sent = Send();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "sync/exchange_state.h"
+#include "sync/nts_exchange.h"
 #include "sync/reply_wait.h"
 #include "sync/sync_dependencies.h"
 
@@ -21,8 +22,8 @@ std::optional<std::uint8_t> RequestStratum(std::string_view text);
 // fresh socket. On failure the address error is logged and ScheduleNext has run.
 class TimeRequest {
  public:
-  TimeRequest(SyncDependencies& deps, ExchangeState& state, ReplyWait& wait)
-      : deps_(deps), state_(state), wait_(wait) {}
+  TimeRequest(SyncDependencies& deps, ExchangeState& state, ReplyWait& wait, NtsExchange* nts = nullptr)
+      : deps_(deps), state_(state), wait_(wait), nts_(nts) {}
 
   // kRequestSent or kRequestFailed.
   int SendTimeRequest();
@@ -33,6 +34,7 @@ class TimeRequest {
   SyncDependencies& deps_;
   ExchangeState& state_;
   ReplyWait& wait_;
+  NtsExchange* nts_;  // "nts://" entries; none: they fail as unavailable
 };
 
 }  // namespace tokeiro

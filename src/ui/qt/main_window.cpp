@@ -68,7 +68,8 @@ frmMain::frmMain(ClientSettings& settings, MainWindowServices services)
   schedule_ = std::make_unique<ScheduleStep>(scheduleDeps);
   engine_ = std::make_unique<SyncEngine>(
       SyncDependencies{settings_, *this, status_, *logModel_, *schedule_, services_.replyTimeout,
-                       services_.socket, services_.resolver, services_.clock, services_.setter});
+                       services_.socket, services_.resolver, services_.clock, services_.setter},
+      services_.nts);
   resident_ = std::make_unique<ResidentMode>(
       scheduleDeps, *schedule_,
       ResidentActions{[this] { ConnectAction(); }, [this] { close(); }, [this] { txtLog->setFocus(); }});

@@ -10,6 +10,7 @@
 #include "settings/client_settings.h"
 #include "settings/main_window_link.h"
 #include "settings/qt/frm_set.h"
+#include "sync/nts_dependencies.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_status.h"
 #include "sync/sync_view.h"
@@ -54,6 +55,7 @@ struct MainWindowServices {
   Clipboard& clipboard;
   TimeServiceStatus* timeService = nullptr;  // another time service; not asked when null
   FileCalls* settingsFileCalls = nullptr;    // the settings files' writes; the system's when null
+  NtsDependencies nts{};                     // "nts://" entries; they fail with a line when null
 };
 
 // frmMain: the program's only main window. Its lifetime is the program's.

@@ -1,0 +1,153 @@
+#include "sync/nts_exchange.h"
+
+#include <algorithm>
+
+#include "base/step_guard.h"
+#include "sync/exchange_messages.h"
+#include "sync/ntp_packet.h"
+#include "sync/nts_messages.h"
+#include "sync/nts_server_entry.h"
+#include "sync/time_request.h"
+
+namespace tokeiro {
+
+namespace {
+// A client keeps at most eight cookies: it spends one and asks for the rest.
+constexpr std::size_t kMaxKeptCookies = 8;
+}  // namespace
+
+int NtsExchange::Begin(const std::string& entry) {
+  Abort();
+  const std::optional<NtsServerEntry> split = SplitNtsEntry(entry);
+  if (split) {
+    keyExchangeHost_ = split->host;
+    keyExchangePort_ = split->keyExchangePort;
+  }
+  if (entry != entry_) association_.reset();
+  entry_ = entry;
+  if (nts_.keyExchanger == nullptr || nts_.codec == nullptr) {
+    deps_.log.WriteLog(kNtsUnavailableLine, LogKind::kError);
+    deps_.exchangeEnd.ScheduleNext();
+    return kRequestFailed;
+  }
+  if (deps_.socket.IsOpen()) deps_.socket.Close();
+
+  if (association_ && !association_->cookies.empty()) {
+    bool sealFailed = false;
+    if (SendRequest(sealFailed)) return kRequestSent;
+    deps_.log.WriteLog(sealFailed ? NtsSealErrorText(state_.remoteHost, state_.remotePort)
+                                  : AddressErrorText(state_.remoteHost, state_.remotePort),
+                       LogKind::kError);
+    deps_.exchangeEnd.ScheduleNext();
+    return kRequestFailed;
+  }
+  association_.reset();
+
+  std::optional<Ipv4Address> address;
+  if (split) {
+    state_.remoteHost = split->host;
+    state_.remotePort = split->keyExchangePort;
+    // A resolver takes a C string, which would end at the NUL and name another host.
+    if (split->host.find('\0') == std::string::npos) address = deps_.resolver.ResolveIpv4(split->host);
+  }
+  if (!address) {
+    deps_.log.WriteLog(AddressErrorText(state_.remoteHost, state_.remotePort), LogKind::kError);
+    deps_.exchangeEnd.ScheduleNext();
+    return kRequestFailed;
+  }
+  const NtsKeyExchangeTarget target{split->host, *address, split->keyExchangePort, deps_.settings.ntsCaFile};
+  keyExchangeRunning_ = true;
+  nts_.keyExchanger->Start(
+      target, [this](const NtsKeyExchangeOutcome& outcome) { GuardStep([&] { OnKeyExchanged(outcome); }); });
+  return kRequestSent;
+}
+
+void NtsExchange::Abort() {
+  request_.reset();
+  if (!keyExchangeRunning_) return;
+  keyExchangeRunning_ = false;
+  GuardStep([&] { nts_.keyExchanger->Abort(); });
+}
+
+void NtsExchange::OnKeyExchanged(const NtsKeyExchangeOutcome& outcome) {
+  if (!keyExchangeRunning_ || state_.shutDown) return;
+  keyExchangeRunning_ = false;
+  if (outcome.fault == NtsKeyExchangeFault::kAborted) return;
+  if (outcome.fault != NtsKeyExchangeFault::kNone || outcome.association.cookies.empty()) {
+    const NtsKeyExchangeFault fault =
+        outcome.fault == NtsKeyExchangeFault::kNone ? NtsKeyExchangeFault::kServerRefused : outcome.fault;
+    FailAfterStart(NtsKeyExchangeErrorText(fault, keyExchangeHost_, keyExchangePort_));
+    if (fault == NtsKeyExchangeFault::kCertificateDates)
+      deps_.log.WriteLog(kNtsClockFarOffLine, LogKind::kError);
+    return;
+  }
+  association_ = outcome.association;
+  bool sealFailed = false;
+  if (SendRequest(sealFailed)) return;
+  FailAfterStart(sealFailed ? NtsSealErrorText(state_.remoteHost, state_.remotePort)
+                            : AddressErrorText(state_.remoteHost, state_.remotePort));
+}
+
+void NtsExchange::FailAfterStart(const std::string& text) {
+  GuardStep([&] { deps_.socket.Close(); });
+  deps_.log.WriteLog(text, LogKind::kError);
+  deps_.status.ShowStopped();
+  deps_.exchangeEnd.ScheduleNext();
+}
+
+bool NtsExchange::SendRequest(bool& sealFailed) {
+  NtsAssociation& association = *association_;
+  state_.remoteHost = association.ntpServer;
+  state_.remotePort = association.ntpPort;
+  state_.requestPort = std::to_string(association.ntpPort);
+  if (association.ntpServer.empty() || association.ntpServer.find('\0') != std::string::npos) return false;
+  const std::optional<Ipv4Address> address = deps_.resolver.ResolveIpv4(association.ntpServer);
+  if (!address) return false;
+  if (!deps_.socket.Open(*address, association.ntpPort)) return false;
+  const std::optional<std::uint8_t> stratum = RequestStratum(deps_.settings.stratum);
+  if (!stratum) return false;
+
+  // Spent whatever follows: a cookie is never sent twice.
+  const std::vector<std::uint8_t> cookie = association.cookies.front();
+  association.cookies.erase(association.cookies.begin());
+  const std::size_t placeholders =
+      kMaxKeptCookies - 1 - std::min(association.cookies.size(), kMaxKeptCookies - 1);
+
+  state_.sentTransmit = SystemTimeToNtp(deps_.clock.Now());
+  const NtpPacketBytes header = BuildRequest(*stratum, state_.sentTransmit);
+  std::optional<SealedNtsRequest> sealed = nts_.codec->Seal(std::span<const std::uint8_t, 48>(header), cookie,
+                                                            placeholders, association.clientToServer);
+  if (!sealed) {
+    sealFailed = true;
+    return false;
+  }
+  if (!deps_.socket.Send(sealed->bytes.data(), sealed->bytes.size())) return false;
+  request_ = PendingRequest{sealed->uniqueIdentifier};
+  wait_.Start();
+  return true;
+}
+
+NtsExchange::ReplyVerdict NtsExchange::CheckReply(std::span<const std::uint8_t> reply) {
+  const PendingRequest request = *request_;
+  request_.reset();
+  if (!association_) return {false, kNtsAuthenticationFailedLine};
+  CheckedNtsReply checked = nts_.codec->Open(reply, request.uniqueIdentifier, association_->serverToClient);
+  switch (checked.check) {
+    case NtsReplyCheck::kAuthenticated:
+      break;
+    case NtsReplyCheck::kNak:
+      // The next exchange starts over with a key exchange.
+      association_.reset();
+      return {false, kNtsNakLine};
+    case NtsReplyCheck::kNotAuthenticated:
+      return {false, kNtsAuthenticationFailedLine};
+  }
+  for (std::vector<std::uint8_t>& cookie : checked.cookies) {
+    if (association_->cookies.size() >= kMaxKeptCookies) break;
+    association_->cookies.push_back(std::move(cookie));
+  }
+  return {true, NtsAssociationLine(keyExchangeHost_, keyExchangePort_, association_->tlsVersion,
+                                   association_->aead)};
+}
+
+}  // namespace tokeiro
