@@ -66,7 +66,7 @@ bool MakeCertificate(const std::string& dir, const std::string& names, std::stri
 
 ChronydNtsServer::~ChronydNtsServer() { Stop(); }
 
-bool ChronydNtsServer::Start() {
+bool ChronydNtsServer::Start(const std::string& offset, const std::string& preload) {
   Stop();
   // Under /tmp: chronyd's socket paths must stay short.
   scratch_ = std::make_unique<tokeiro::testing::ScratchDirectory>("/tmp");
@@ -80,10 +80,11 @@ bool ChronydNtsServer::Start() {
     keyExchangePort_ = FreeLoopbackTcpPort();
     ntpPort_ = FreeLoopbackTcpPort();
     const std::string output = dir_ + "/start.out";
-    const int status =
-        tokeiro::testing::RunScript({"bash", kScripts + "/start_nts_server.sh", std::to_string(ntpPort_),
-                                     std::to_string(keyExchangePort_), dir_},
-                                    output);
+    std::vector<std::string> args{"bash", kScripts + "/start_nts_server.sh", "--offset",
+                                  offset, std::to_string(ntpPort_),          std::to_string(keyExchangePort_),
+                                  dir_};
+    if (!preload.empty()) args.push_back(preload);
+    const int status = tokeiro::testing::RunScript(args, output);
     if (status == 0) {
       error_.clear();
       return true;

@@ -30,7 +30,9 @@ class ChronydNtsServer {
   ChronydNtsServer(const ChronydNtsServer&) = delete;
   ChronydNtsServer& operator=(const ChronydNtsServer&) = delete;
 
-  bool Start();
+  // offset: the server clock's shift as libfaketime takes it ("+3.25");
+  // preload: a library preloaded into chronyd besides libfaketime.
+  bool Start(const std::string& offset = "+0", const std::string& preload = {});
   void Stop();
   std::uint16_t keyExchangePort() const { return keyExchangePort_; }
   std::uint16_t ntpPort() const { return ntpPort_; }

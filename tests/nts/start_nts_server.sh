@@ -5,10 +5,16 @@
 # fresh self-signed certificate for 127.0.0.1 and localhost made in DIR
 # (DIR/cert.pem, for the client to trust as its CA file). Exits 0 once the
 # key-exchange port accepts connections; stop it with stop_chrony_server.sh DIR.
-# Usage: start_nts_server.sh NTP_PORT KE_PORT DIR [PRELOAD_LIBRARY]
+# Usage: start_nts_server.sh [--offset OFFSET] NTP_PORT KE_PORT DIR [PRELOAD_LIBRARY]
+#   --offset OFFSET: the server's clock shift as libfaketime takes it (+0 by default).
 set -euo pipefail
+offset=+0
+if [ "${1:-}" = --offset ]; then
+  offset=${2:?--offset needs a shift}
+  shift 2
+fi
 if [ $# -lt 3 ]; then
-  echo "usage: $0 NTP_PORT KE_PORT DIR [PRELOAD_LIBRARY]" >&2
+  echo "usage: $0 [--offset OFFSET] NTP_PORT KE_PORT DIR [PRELOAD_LIBRARY]" >&2
   exit 2
 fi
 ntp_port=$1
@@ -30,7 +36,7 @@ if [ "$(id -u)" -eq 0 ] && id _chrony >/dev/null 2>&1; then
   chown -R _chrony: "$dir"
 fi
 
-bash "$here/../sync/chrony/start_chrony_server.sh" --extra-config "$dir/nts.conf" "$ntp_port" "$dir" +0 $preload
+bash "$here/../sync/chrony/start_chrony_server.sh" --extra-config "$dir/nts.conf" "$ntp_port" "$dir" "$offset" $preload
 
 for _ in $(seq 1 50); do
   if (exec 3<>"/dev/tcp/127.0.0.1/$ke_port") 2>/dev/null; then
