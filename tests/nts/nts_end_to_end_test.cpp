@@ -1,0 +1,133 @@
+// "nts://" entries through the program's own socket, the Qt driver of the key
+// exchange and the system clock, against chronyd's NTS server on loopback
+// whose clock is shifted by +3.25 s. Its certificate is trusted only through
+// the settings' CA file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fake_host_resolver.h"
+#include "nts/openssl_packet_codec.h"
+#include "nts_servers.h"
+#include "platform/qt/qt_key_exchanger.h"
+#include "platform/system_time.h"
+#include "qt_event_loop.h"
+#include "sync/engine_on_real_socket.h"
+#include "sync/nts_messages.h"
+
+namespace tokeiro {
+namespace {
+
+using nts::testing::ChronydNtsServer;
+using testing::EngineOnRealSocket;
+
+constexpr std::int64_t kTicksPerMs = 10000;  // 100-ns ticks
+constexpr double kServerShiftSec = 3.25;     // positive: the server's clock is ahead
+
+std::int64_t Ticks(const SYSTEMTIME& t) { return static_cast<std::int64_t>(FileTimeTicks(ToFileTime(t))); }
+
+class NtsEndToEndTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new ChronydNtsServer;
+    if (!server_->Start("+3.25", TOKEIRO_NO_KERNEL_TIMESTAMPS)) startError_ = server_->error();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(startError_, "") << "chronyd did not start"; }
+
+  // The rig on `entry`, its engine with the NTS driver and a resolver that
+  // knows only the names the case gives (dotted addresses need none).
+  void Rig(const std::string& entry, const std::string& caFile) {
+    rig_ = std::make_unique<EngineOnRealSocket>(0);
+    rig_->settings.serverList = {entry};
+    rig_->settings.ntsCaFile = caFile;
+    rig_->view.SetServerEditText(entry);
+    rig_->engine.reset();
+    rig_->engine = std::make_unique<SyncEngine>(
+        SyncDependencies{rig_->settings, rig_->view, rig_->status, rig_->log, rig_->end, rig_->replyTimeout,
+                         rig_->socket, resolver_, rig_->clock, rig_->setter},
+        NtsDependencies{&exchanger_, &codec_});
+  }
+
+  std::string Entry() const { return "nts://127.0.0.1:" + std::to_string(server_->keyExchangePort()); }
+
+  static ChronydNtsServer* server_;
+  static std::string startError_;
+  testing::FakeHostResolver resolver_;
+  QtKeyExchanger exchanger_;
+  nts::OpenSslPacketCodec codec_;
+  std::unique_ptr<EngineOnRealSocket> rig_;
+};
+
+ChronydNtsServer* NtsEndToEndTest::server_ = nullptr;
+std::string NtsEndToEndTest::startError_;
+
+TEST_F(NtsEndToEndTest, AuthenticatedExchangeAsksForTheServerShift) {
+  Rig(Entry(), server_->certFile());
+  EngineOnRealSocket& rig = *rig_;
+  ASSERT_TRUE(rig.RunExchange());
+  const std::string logText = rig.LogText();
+  SCOPED_TRACE(logText);
+  EXPECT_EQ(rig.end.count(), 1);
+  EXPECT_NE(logText.find("NTS鍵交換 127.0.0.1:" + std::to_string(server_->keyExchangePort()) +
+                         " TLSv1.3 AEAD_AES_SIV_CMAC_256\n受信ﾊﾟｹｯﾄ数228byte 127.0.0.1:" +
+                         std::to_string(server_->ntpPort()) + "\n"),
+            std::string::npos);
+  EXPECT_EQ(rig.engine->requestPort(), std::to_string(server_->ntpPort()));
+
+  ASSERT_EQ(rig.recorder.calls().size(), 1u);
+  const testing::RecordingClockSetter::Call& call = rig.recorder.calls()[0];
+  ASSERT_EQ(rig.setter.readingsBefore().size(), 1u);
+  ASSERT_GE(rig.setter.readingsBefore()[0], 2u);
+  // The request's stamp is the last reading before the arrival's.
+  const SYSTEMTIME arrival = rig.clock.readings()[rig.setter.readingsBefore()[0] - 1];
+  const SYSTEMTIME transmit = rig.clock.readings()[rig.setter.readingsBefore()[0] - 2];
+  // As the plain end-to-end test: 2 ms beside half the round trip.
+  const double halfRoundTripTicks = static_cast<double>(Ticks(arrival) - Ticks(transmit)) / 2;
+  const auto shiftTicks = static_cast<double>(std::llround(kServerShiftSec * 1e7));
+  EXPECT_NEAR(static_cast<double>(call.correctionTicks), shiftTicks, 2.0 * kTicksPerMs + halfRoundTripTicks);
+
+  // A second exchange spends a kept cookie: the same line, no new key exchange needed.
+  rig.status.ShowStopped();
+  rig.engine->ConnectAction();
+  ASSERT_TRUE(testing::RunEventsUntil([&] { return rig.end.count() > 1; }, 30000));
+  EXPECT_EQ(rig.recorder.calls().size(), 2u) << rig.LogText();
+}
+
+TEST_F(NtsEndToEndTest, CertificateFailuresAreLoggedAndNothingIsSent) {
+  struct Case {
+    const char* name;
+    std::string entry;
+    bool trusted;
+    NtsKeyExchangeFault fault;
+  };
+  const std::string port = std::to_string(server_->keyExchangePort());
+  const Case cases[] = {
+      {"without the CA file", Entry(), false, NtsKeyExchangeFault::kCertificateNotTrusted},
+      {"another name", "nts://time.example.org:" + port, true, NtsKeyExchangeFault::kCertificateNameMismatch},
+  };
+  resolver_.Add("time.example.org", 0x7F000001);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig(c.entry, c.trusted ? server_->certFile() : std::string());
+    // Only the system's store: the test's certificate is in none of it.
+    ASSERT_TRUE(rig_->RunExchange());
+    const std::string host = c.entry.substr(6, c.entry.rfind(':') - 6);
+    std::string expected = NtsKeyExchangeErrorText(c.fault, host, server_->keyExchangePort());
+    // The log's text has one line per CR LF.
+    for (std::size_t at = expected.find("\r\n"); at != std::string::npos; at = expected.find("\r\n", at))
+      expected.replace(at, 2, "\n");
+    EXPECT_NE(rig_->LogText().find(expected), std::string::npos) << rig_->LogText();
+    EXPECT_TRUE(rig_->recorder.calls().empty());
+    EXPECT_TRUE(rig_->socket.sent().empty());
+  }
+}
+
+}  // namespace
+}  // namespace tokeiro
