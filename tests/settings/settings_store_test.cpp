@@ -135,6 +135,27 @@ TEST_F(SettingsStore, ReadsEveryStoredField) {
   EXPECT_EQ(settings.homePageAddr, kHomePageAddress);  // never read from the file
 }
 
+TEST_F(SettingsStore, TheNtsCaFileIsReadAndTheFileKeptByteForByte) {
+  struct Case {
+    std::string value;
+    fs::path expected;  // relative to the settings directory when relative
+  };
+  const Case cases[] = {
+      {"ca.pem", "ca.pem"},
+      {"certs/private ca.pem", "certs/private ca.pem"},
+      {"/etc/tokeiro/ca.pem", "/etc/tokeiro/ca.pem"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string file = kDefaultFile + "[NTS]\r\nCAFile=" + c.value + "\r\n";
+    WriteBytes(SettingsFile(), file);
+    const ClientSettings settings = LoadAndSave();
+    EXPECT_EQ(settings.ntsCaFile, c.expected.empty() ? "" : (dir_.path() / c.expected).string());
+    EXPECT_EQ(ReadBytes(SettingsFile()), file);
+  }
+}
+
 TEST_F(SettingsStore, WindowCoordinatesAreRoundedHalfToEven) {
   struct Case {
     const char* text;
