@@ -4,6 +4,7 @@
 // the settings' CA file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,29 @@ constexpr double kServerShiftSec = 3.25;     // positive: the server's clock is 
 
 std::int64_t Ticks(const SYSTEMTIME& t) { return static_cast<std::int64_t>(FileTimeTicks(ToFileTime(t))); }
 
-class NtsEndToEndTest : public ::testing::Test {
+// The engine on its real socket and the Qt driver of the key exchange, with
+// a resolver that knows only the names a case gives (dotted addresses need none).
+class NtsRigTest : public ::testing::Test {
+ protected:
+  void Rig(const std::string& entry, const std::string& caFile) {
+    rig_ = std::make_unique<EngineOnRealSocket>(0);
+    rig_->settings.serverList = {entry};
+    rig_->settings.ntsCaFile = caFile;
+    rig_->view.SetServerEditText(entry);
+    rig_->engine.reset();
+    rig_->engine = std::make_unique<SyncEngine>(
+        SyncDependencies{rig_->settings, rig_->view, rig_->status, rig_->log, rig_->end, rig_->replyTimeout,
+                         rig_->socket, resolver_, rig_->clock, rig_->setter},
+        NtsDependencies{exchanger_.get(), &codec_});
+  }
+
+  testing::FakeHostResolver resolver_;
+  std::unique_ptr<QtKeyExchanger> exchanger_ = std::make_unique<QtKeyExchanger>();
+  nts::OpenSslPacketCodec codec_;
+  std::unique_ptr<EngineOnRealSocket> rig_;
+};
+
+class NtsEndToEndTest : public NtsRigTest {
  protected:
   static void SetUpTestSuite() {
     server_ = new ChronydNtsServer;
@@ -41,28 +64,10 @@ class NtsEndToEndTest : public ::testing::Test {
   }
   void SetUp() override { ASSERT_EQ(startError_, "") << "chronyd did not start"; }
 
-  // The rig on `entry`, its engine with the NTS driver and a resolver that
-  // knows only the names the case gives (dotted addresses need none).
-  void Rig(const std::string& entry, const std::string& caFile) {
-    rig_ = std::make_unique<EngineOnRealSocket>(0);
-    rig_->settings.serverList = {entry};
-    rig_->settings.ntsCaFile = caFile;
-    rig_->view.SetServerEditText(entry);
-    rig_->engine.reset();
-    rig_->engine = std::make_unique<SyncEngine>(
-        SyncDependencies{rig_->settings, rig_->view, rig_->status, rig_->log, rig_->end, rig_->replyTimeout,
-                         rig_->socket, resolver_, rig_->clock, rig_->setter},
-        NtsDependencies{&exchanger_, &codec_});
-  }
-
   std::string Entry() const { return "nts://127.0.0.1:" + std::to_string(server_->keyExchangePort()); }
 
   static ChronydNtsServer* server_;
   static std::string startError_;
-  testing::FakeHostResolver resolver_;
-  QtKeyExchanger exchanger_;
-  nts::OpenSslPacketCodec codec_;
-  std::unique_ptr<EngineOnRealSocket> rig_;
 };
 
 ChronydNtsServer* NtsEndToEndTest::server_ = nullptr;
@@ -127,6 +132,40 @@ TEST_F(NtsEndToEndTest, CertificateFailuresAreLoggedAndNothingIsSent) {
     EXPECT_TRUE(rig_->recorder.calls().empty());
     EXPECT_TRUE(rig_->socket.sent().empty());
   }
+}
+
+// A key-exchange server that accepts the connection and never answers.
+class StalledKeyExchangeTest : public NtsRigTest {
+ protected:
+  std::string Entry() const { return "nts://127.0.0.1:" + std::to_string(listener_.port()); }
+
+  nts::testing::SilentListener listener_;
+};
+
+TEST_F(StalledKeyExchangeTest, EndsWithTheTimeoutLineOfItsOwnAndSendsNothing) {
+  exchanger_ = std::make_unique<QtKeyExchanger>(std::chrono::milliseconds(300));
+  Rig(Entry(), "");
+  ASSERT_TRUE(rig_->RunExchange());
+  const std::string logText = rig_->LogText();
+  EXPECT_NE(logText.find("NTSｴﾗｰ[鍵交換のﾀｲﾑｱｳﾄ]が発生しました！\n ┏ 127.0.0.1\n"), std::string::npos)
+      << logText;
+  EXPECT_TRUE(rig_->recorder.calls().empty());
+  EXPECT_TRUE(rig_->socket.sent().empty());
+  EXPECT_FALSE(rig_->status.ExchangePending());
+}
+
+TEST_F(StalledKeyExchangeTest, DisconnectAbortsItWithoutALine) {
+  Rig(Entry(), "");
+  rig_->engine->ConnectAction();
+  // Long enough for the connection, which the listener then holds open.
+  testing::RunEventsUntil([] { return false; }, 300);
+  ASSERT_TRUE(rig_->status.ExchangePending());
+  rig_->engine->ConnectAction();  // 切断
+  EXPECT_FALSE(rig_->status.ExchangePending());
+  testing::RunEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(rig_->LogText(), ">>接続開始>>\n");
+  EXPECT_EQ(rig_->end.count(), 0);
+  EXPECT_TRUE(rig_->socket.sent().empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine_fixture.h"
 #include "fake_nts_key_exchanger.h"
 #include "nts/extension_field.h"
+#include "nts/key_exchange_outcome.h"
 #include "nts/nts_server_side.h"
 #include "nts/openssl_packet_codec.h"
 #include "sync/exchange_messages.h"
@@ -383,6 +384,41 @@ TEST(NtsServerEntry, SplitsHostAndKeyExchangePort) {
     if (!split) continue;
     EXPECT_EQ(split->host, c.expected->host);
     EXPECT_EQ(split->keyExchangePort, c.expected->keyExchangePort);
+  }
+}
+
+// Each failure of the key-exchange client reaches the engine as the fault
+// whose line names its cause; the dates above all, whose line is the clock's.
+TEST(NtsKeyExchangeFault, EachClientErrorGivesTheFaultOfItsCause) {
+  using nts::KeyExchangeError;
+  struct Case {
+    KeyExchangeError error;
+    NtsKeyExchangeFault fault;
+  };
+  const Case cases[] = {
+      {KeyExchangeError::kConnectionRefused, NtsKeyExchangeFault::kConnection},
+      {KeyExchangeError::kUnreachable, NtsKeyExchangeFault::kConnection},
+      {KeyExchangeError::kClosedEarly, NtsKeyExchangeFault::kConnection},
+      {KeyExchangeError::kSocketError, NtsKeyExchangeFault::kConnection},
+      {KeyExchangeError::kTimedOut, NtsKeyExchangeFault::kTimedOut},
+      {KeyExchangeError::kCertificateNotTrusted, NtsKeyExchangeFault::kCertificateNotTrusted},
+      {KeyExchangeError::kCertificateNameMismatch, NtsKeyExchangeFault::kCertificateNameMismatch},
+      {KeyExchangeError::kCaFileUnusable, NtsKeyExchangeFault::kCaFileUnusable},
+      {KeyExchangeError::kCertificateNotYetValid, NtsKeyExchangeFault::kCertificateDates},
+      {KeyExchangeError::kCertificateExpired, NtsKeyExchangeFault::kCertificateDates},
+      {KeyExchangeError::kTlsHandshakeFailed, NtsKeyExchangeFault::kProtocol},
+      {KeyExchangeError::kNoAlpn, NtsKeyExchangeFault::kProtocol},
+      {KeyExchangeError::kBadRecords, NtsKeyExchangeFault::kProtocol},
+      {KeyExchangeError::kServerWarning, NtsKeyExchangeFault::kProtocol},
+      {KeyExchangeError::kKeyExportFailed, NtsKeyExchangeFault::kProtocol},
+      {KeyExchangeError::kServerError, NtsKeyExchangeFault::kServerRefused},
+      {KeyExchangeError::kNextProtocolRefused, NtsKeyExchangeFault::kServerRefused},
+      {KeyExchangeError::kAeadNotOffered, NtsKeyExchangeFault::kServerRefused},
+      {KeyExchangeError::kNoCookie, NtsKeyExchangeFault::kServerRefused},
+      {KeyExchangeError::kAborted, NtsKeyExchangeFault::kAborted},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(nts::FaultOf(c.error), c.fault) << nts::KeyExchangeErrorName(c.error);
   }
 }
 
