@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "fake_host_resolver.h"
 #include "nts/openssl_packet_codec.h"
@@ -34,6 +36,22 @@ std::int64_t Ticks(const SYSTEMTIME& t) { return static_cast<std::int64_t>(FileT
 // a resolver that knows only the names a case gives (dotted addresses need none).
 class NtsRigTest : public ::testing::Test {
  protected:
+  // Counts the key exchanges the engine starts on the real driver.
+  class CountingKeyExchanger : public NtsKeyExchanger {
+   public:
+    explicit CountingKeyExchanger(NtsKeyExchanger*& real) : real_(real) {}
+    void Start(const NtsKeyExchangeTarget& target,
+               std::function<void(const NtsKeyExchangeOutcome&)> done) override {
+      ++starts;
+      real_->Start(target, std::move(done));
+    }
+    void Abort() override { real_->Abort(); }
+    int starts = 0;
+
+   private:
+    NtsKeyExchanger*& real_;
+  };
+
   void Rig(const std::string& entry, const std::string& caFile) {
     rig_ = std::make_unique<EngineOnRealSocket>(0);
     rig_->settings.serverList = {entry};
@@ -43,11 +61,14 @@ class NtsRigTest : public ::testing::Test {
     rig_->engine = std::make_unique<SyncEngine>(
         SyncDependencies{rig_->settings, rig_->view, rig_->status, rig_->log, rig_->end, rig_->replyTimeout,
                          rig_->socket, resolver_, rig_->clock, rig_->setter},
-        NtsDependencies{exchanger_.get(), &codec_});
+        NtsDependencies{&counting_, &codec_});
+    real_ = exchanger_.get();
   }
 
   testing::FakeHostResolver resolver_;
   std::unique_ptr<QtKeyExchanger> exchanger_ = std::make_unique<QtKeyExchanger>();
+  NtsKeyExchanger* real_ = nullptr;
+  CountingKeyExchanger counting_{real_};
   nts::OpenSslPacketCodec codec_;
   std::unique_ptr<EngineOnRealSocket> rig_;
 };
@@ -103,6 +124,7 @@ TEST_F(NtsEndToEndTest, AuthenticatedExchangeAsksForTheServerShift) {
   rig.engine->ConnectAction();
   ASSERT_TRUE(testing::RunEventsUntil([&] { return rig.end.count() > 1; }, 30000));
   EXPECT_EQ(rig.recorder.calls().size(), 2u) << rig.LogText();
+  EXPECT_EQ(counting_.starts, 1);
 }
 
 TEST_F(NtsEndToEndTest, CertificateFailuresAreLoggedAndNothingIsSent) {
