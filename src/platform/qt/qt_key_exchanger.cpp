@@ -24,7 +24,7 @@ QtKeyExchanger::QtKeyExchanger(std::chrono::milliseconds timeout) : timeout_(tim
   QObject::connect(&wake_, &QTimer::timeout, [this] { Drive(); });
 }
 
-QtKeyExchanger::~QtKeyExchanger() { Abort(); }
+QtKeyExchanger::~QtKeyExchanger() { QtKeyExchanger::Abort(); }
 
 void QtKeyExchanger::Start(const NtsKeyExchangeTarget& target,
                            std::function<void(const NtsKeyExchangeOutcome&)> done) {
