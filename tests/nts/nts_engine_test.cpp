@@ -70,6 +70,8 @@ class NtsEngineTest : public EngineTest {
     engine.reset();
     engine = std::make_unique<SyncEngine>(Dependencies(setter), NtsDependencies{&exchanger, &codec});
   }
+  // The engine goes first: it aborts a running key exchange on the exchanger.
+  ~NtsEngineTest() override { engine.reset(); }
 
   // 接続 with an NTS entry whose key exchange gives `outcome`.
   void ConnectAndExchangeKeys(const NtsKeyExchangeOutcome& outcome,
