@@ -334,7 +334,7 @@ TEST_P(EventLoopEndTest, RunsTheShutdownOnce) {
   settingsFileCalls_ = &calls_;
   Start();
   window_->move(150, 75);
-  if (GetParam().hidden) window_->hide();         // offscreen has no notification area to hide in
+  if (GetParam().hidden) window_->hide();  // offscreen has no notification area to hide in
   ASSERT_EQ(calls_.Saves(kSettingsFileName), kSettingsFileSavesSeen);  // the start-up save
   ASSERT_EQ(calls_.Saves(kServerListFileName), 1);
 

@@ -38,7 +38,8 @@ int main(int argc, char* argv[]) {
     reader.setScaledSize(QSize(side, side));
     QImage image = reader.read();
     if (image.isNull()) {
-      std::fprintf(stderr, "tokeiro_render_icon: cannot render %s: %s (Qt's SVG plugin: Debian package libqt6svg6)\n",
+      std::fprintf(stderr,
+                   "tokeiro_render_icon: cannot render %s: %s (Qt's SVG plugin: Debian package libqt6svg6)\n",
                    qPrintable(args[1]), qPrintable(reader.errorString()));
       return 1;
     }
