@@ -11,7 +11,7 @@ set(TOKEIRO_WINDOWS_DLL_DIRS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS};${tokeir
 list(JOIN TOKEIRO_WINDOWS_DLL_DIRS ":" tokeiro_wine_dll_dirs)
 
 # Tests run under Wine through the runner, which finds those DLLs; Qt finds
-# its plugins beside Qt6Core.dll.
+# its plugins from where Qt6Core.dll lies (bin/../plugins).
 set(CMAKE_CROSSCOMPILING_EMULATOR
     /usr/bin/env TOKEIRO_WINE_DLL_DIRS=${tokeiro_wine_dll_dirs} /bin/bash ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
 # The test lists are asked for when ctest runs, inside the Wine session the
