@@ -30,13 +30,17 @@ start=$(date +%s%N)
 mapfile -t packages < <(bash "$repo/scripts/package-windows" --out "$cross/packages" "$folder")
 echo "Packaged in $((($(date +%s%N) - start) / 1000000)) ms:"
 ls -l "${packages[@]}" | awk '{ print "  " $5 "  " $NF }'
-unzip -l "${packages[0]}" | awk 'NR > 3 && $4 != "" { print $4 }' | grep -qx 'Tokeiro/tokeiro.exe' || {
-  echo "test_installer.sh: the zip holds no Tokeiro/tokeiro.exe" >&2
+# Everything under Tokeiro/, in the order of the names' bytes.
+entries=$(unzip -Z1 "${packages[0]}")
+if ! grep -qx 'Tokeiro/tokeiro.exe' <<<"$entries" || grep -qv '^Tokeiro/' <<<"$entries" ||
+  [ "$entries" != "$(LC_ALL=C sort <<<"$entries")" ]; then
+  echo "test_installer.sh: the zip does not hold the folder Tokeiro/ in order:" >&2
+  echo "$entries" >&2
   exit 1
-}
+fi
 
 start=$(date +%s%N)
 status=0
-bash "$here/installer_test.sh" "${packages[1]}" || status=$?
+bash "$here/installer_test.sh" "${packages[1]}" "$cross/tests/windows/tokeiro_schtasks_recorder.exe" || status=$?
 echo "Installer test: $((($(date +%s%N) - start) / 1000000)) ms"
 exit "$status"

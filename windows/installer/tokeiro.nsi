@@ -18,6 +18,8 @@ SetCompressor /SOLID lzma
 !include FileFunc.nsh
 !include LogicLib.nsh
 !include x64.nsh
+!include StrFunc.nsh
+${Using:StrFunc} StrRep
 
 !ifndef VERSION | FILES | OUTFILE
   !error "VERSION, FILES and OUTFILE must be defined"
@@ -87,9 +89,14 @@ SectionEnd
 ; SetSystemTime needs SeSystemtimePrivilege, which a program started from the
 ; Run key or the Startup folder never has: it runs with the filtered token.
 ; A task at logon with the highest run level starts it elevated, for the
-; user who installs, without a prompt.
+; user who installs, without a prompt. Defined as XML: the short form of
+; schtasks would stop the resident program after 72 hours and not start it on
+; battery power.
 Section /o "ログオン時に起動" SecLogon
-  nsExec::ExecToLog '"$SYSDIR\schtasks.exe" /Create /TN "${TASK}" /SC ONLOGON /RL HIGHEST /TR "\"$INSTDIR\${EXE}\"" /F'
+  InitPluginsDir
+  StrCpy $R9 "$PLUGINSDIR\logon-task.xml"
+  Call WriteLogonTaskXml
+  nsExec::ExecToLog '"$SYSDIR\schtasks.exe" /Create /TN "${TASK}" /XML "$R9" /F'
   Pop $0
   ; The uninstaller deletes the task whatever this says; the value tells
   ; whoever looks what schtasks answered ("error" when it could not start).
@@ -98,6 +105,33 @@ Section /o "ログオン時に起動" SecLogon
     MessageBox MB_OK|MB_ICONEXCLAMATION "$(TextTaskFailed)" /SD IDOK
   ${EndIf}
 SectionEnd
+
+; The task definition for the installing user into the file $R9, UTF-16 as
+; schtasks reads it.
+Function WriteLogonTaskXml
+  ; DOMAIN\user (NameSamCompatible); the plain name where that fails.
+  System::Call 'secur32::GetUserNameExW(i 2, w .r1, *i ${NSIS_MAX_STRLEN}) i .r0'
+  ${If} $0 == 0
+    ReadEnvStr $1 USERNAME
+  ${EndIf}
+  ${StrRep} $1 $1 "&" "&amp;"
+  ${StrRep} $2 "$INSTDIR\${EXE}" "&" "&amp;"
+  FileOpen $3 "$R9" w
+  FileWriteWord $3 0xFEFF
+  FileWriteUTF16LE $3 '<?xml version="1.0" encoding="UTF-16"?>$\r$\n'
+  FileWriteUTF16LE $3 '<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">$\r$\n'
+  FileWriteUTF16LE $3 '  <RegistrationInfo><Description>${PRODUCT}</Description></RegistrationInfo>$\r$\n'
+  FileWriteUTF16LE $3 '  <Triggers><LogonTrigger><Enabled>true</Enabled><UserId>$1</UserId></LogonTrigger></Triggers>$\r$\n'
+  FileWriteUTF16LE $3 '  <Principals><Principal id="Author"><UserId>$1</UserId><LogonType>InteractiveToken</LogonType>'
+  FileWriteUTF16LE $3 '<RunLevel>HighestAvailable</RunLevel></Principal></Principals>$\r$\n'
+  FileWriteUTF16LE $3 '  <Settings><MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>'
+  FileWriteUTF16LE $3 '<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>'
+  FileWriteUTF16LE $3 '<StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>'
+  FileWriteUTF16LE $3 '<ExecutionTimeLimit>PT0S</ExecutionTimeLimit></Settings>$\r$\n'
+  FileWriteUTF16LE $3 '  <Actions Context="Author"><Exec><Command>"$2"</Command></Exec></Actions>$\r$\n'
+  FileWriteUTF16LE $3 '</Task>$\r$\n'
+  FileClose $3
+FunctionEnd
 
 Function .onInit
   ${IfNot} ${RunningX64}
