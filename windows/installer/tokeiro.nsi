@@ -47,7 +47,7 @@ VIAddVersionKey /LANG=1041 "FileDescription" "${PRODUCT} セットアップ"
 VIAddVersionKey /LANG=1041 "LegalCopyright" ""
 
 !define MUI_ABORTWARNING
-!define MUI_COMPONENTSPAGE_NODESC
+!define MUI_COMPONENTSPAGE_SMALLDESC
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
@@ -132,6 +132,11 @@ Function WriteLogonTaskXml
   FileWriteUTF16LE $3 '</Task>$\r$\n'
   FileClose $3
 FunctionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} "プログラムとスタート メニューのショートカット。"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecLogon} "ログオンのたびに管理者の権限で起動し、時刻を設定できるようにします。"
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function .onInit
   ${IfNot} ${RunningX64}
