@@ -107,7 +107,7 @@ fi
 
 # The user may not write the program folder, as under Program Files on Windows.
 chmod -R a-w "$installed"
-wine_run "C:\\Program Files\\Tokeiro\\tokeiro.exe" >"$session/program.log" 2>&1 &
+QT_QPA_PLATFORM=offscreen wine_run "C:\\Program Files\\Tokeiro\\tokeiro.exe" >"$session/program.log" 2>&1 &
 program=$!
 appdata=$(wine_run cmd /c echo %APPDATA% 2>/dev/null | tr -d "\r")
 settings_dir=$(wine_run winepath -u "$appdata\\Tokeiro" 2>/dev/null | tr -d "\r")
