@@ -3,21 +3,20 @@
 // given after /XML to C:\schtasks-task.xml. Registers nothing; answers 0.
 // Wine's own schtasks accepts the task but keeps neither its trigger, its
 // principal nor its command, which this shows as the installer wrote them.
+// It is copied alone into system32: Windows' own DLLs only.
 #include <windows.h>
 
 #include <shellapi.h>
 
-#include <string>
-
 namespace {
 
-void AppendLine(const wchar_t* path, const std::wstring& text) {
+void AppendLine(const wchar_t* path, const wchar_t* text) {
   const HANDLE file =
       ::CreateFileW(path, FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
-  const std::wstring line = text + L"\r\n";
   DWORD written = 0;
-  ::WriteFile(file, line.data(), static_cast<DWORD>(line.size() * sizeof(wchar_t)), &written, nullptr);
+  ::WriteFile(file, text, static_cast<DWORD>(::lstrlenW(text) * sizeof(wchar_t)), &written, nullptr);
+  ::WriteFile(file, L"\r\n", 2 * sizeof(wchar_t), &written, nullptr);
   ::CloseHandle(file);
 }
 

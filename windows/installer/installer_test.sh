@@ -11,18 +11,34 @@
 # the write permission from the installed folder on the Unix side while the
 # program runs. Every Wine process goes through cmake/wine-run.sh.
 #
-#   windows/installer/installer_test.sh SETUP.exe [SCHTASKS_RECORDER.exe]
-#     prints "N passed, M failed"; with the recorder (tests/windows) it also
-#     checks the logon task's definition, of which Wine keeps only a part
+#   windows/installer/installer_test.sh [--recorder EXE] [--offscreen DLL] SETUP.exe
+#     prints "N passed, M failed"
+#   --recorder   tests/windows' schtasks recorder: the test then also checks the
+#                logon task's definition, of which Wine keeps only a part
+#   --offscreen  Qt's offscreen platform plugin, which the installed folder
+#                lacks: the program then runs offscreen with it on its plugin path
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+recorder="" offscreen=""
+while [ $# -gt 1 ]; do
+  case $1 in
+    --recorder) recorder=$2 ;;
+    --offscreen) offscreen=$2 ;;
+    *) echo "installer_test.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift 2
+done
+setup=$1
 
 session=$(mktemp -d "${TMPDIR:-/tmp}/tokeiro-installer-test.XXXXXX")
 chmod 755 "$session"
 cp "$setup" "$session/setup.exe"
-[ -n "${2:-}" ] && cp "$2" "$session/schtasks_recorder.exe"
+[ -n "$recorder" ] && cp "$recorder" "$session/schtasks_recorder.exe"
+if [ -n "$offscreen" ]; then
+  mkdir -p "$session/qt-plugins/platforms"
+  cp "$offscreen" "$session/qt-plugins/platforms/"
+fi
 as_tester=()
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody: "$session"

@@ -107,6 +107,11 @@ fi
 
 # The user may not write the program folder, as under Program Files on Windows.
 chmod -R a-w "$installed"
+# Offscreen; the installed folder has only the windows platform plugin. The
+# runner hands WINEQT_* to the program as QT_*.
+if [ -d "$session/qt-plugins" ]; then
+  export WINEQT_PLUGIN_PATH="Z:${session//\//\\}\\qt-plugins"
+fi
 QT_QPA_PLATFORM=offscreen wine_run "C:\\Program Files\\Tokeiro\\tokeiro.exe" >"$session/program.log" 2>&1 &
 program=$!
 appdata=$(wine_run cmd /c echo %APPDATA% 2>/dev/null | tr -d "\r")
@@ -117,8 +122,9 @@ start=$(ms)
 within_a_minute both_files
 check "started from Program Files it writes 基本設定.ini and ServerAddr.ini to %APPDATA%\\Tokeiro" both_files
 echo "     first start until both files: $(($(ms) - start)) ms"
-# The window stays: the program is ended once its files are there.
-kill -0 "$program" 2>/dev/null && wine_run taskkill /IM tokeiro.exe /F >/dev/null 2>&1
+# The window stays: the program is ended once its files are there, by its
+# Unix process (taskkill cannot reach it from another sandbox's namespaces).
+for wine_process in $(ps --ppid "$program" -o pid= 2>/dev/null); do kill "$wine_process" 2>/dev/null; done
 wait "$program" 2>/dev/null
 chmod -R u+w "$installed"
 check "nothing was written beside the program" \

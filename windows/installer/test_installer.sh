@@ -41,6 +41,10 @@ fi
 
 start=$(date +%s%N)
 status=0
-bash "$here/installer_test.sh" "${packages[1]}" "$cross/tests/windows/tokeiro_schtasks_recorder.exe" || status=$?
+options=(--recorder "$cross/tests/windows/tokeiro_schtasks_recorder.exe")
+if [ ! -f "$folder/platforms/qoffscreen.dll" ] && qt=$(bash "$repo/scripts/build-qt-windows" --check 2>/dev/null); then
+  [ -f "$qt/plugins/platforms/qoffscreen.dll" ] && options+=(--offscreen "$qt/plugins/platforms/qoffscreen.dll")
+fi
+bash "$here/installer_test.sh" "${options[@]}" "${packages[1]}" || status=$?
 echo "Installer test: $((($(date +%s%N) - start) / 1000000)) ms"
 exit "$status"
