@@ -2,6 +2,7 @@
 # The steps of installer_test.sh, run by it as the tester in its session
 # folder ($session), with the repository at $repo.
 set -uo pipefail
+: "${session:?}" "${repo:?}"
 mkdir -p "$HOME" "$TMPDIR"
 # Wine spells the Japanese file names only in a ja_JP.UTF-8 locale; a private
 # one when the system has none.
@@ -25,8 +26,8 @@ check() {
 }
 # Polls, up to about 60 s, for a condition that a detached Wine process makes true.
 within_a_minute() {
-  local i
-  for i in $(seq 1 240); do
+  local _
+  for _ in $(seq 1 240); do
     "$@" && return 0
     sleep 0.25
   done
@@ -51,6 +52,13 @@ check "the silent install ends with 0" [ "$status" -eq 0 ]
 check "the program is in Program Files" [ -f "$installed/tokeiro.exe" ]
 check "the uninstaller is beside it" [ -f "$installed/uninstall.exe" ]
 check "the Start menu has its shortcut" [ -f "$shortcut" ]
+# A shell link keeps its target's path in the ANSI code page, in UTF-16 or both.
+shortcut_target() {
+  local target='C:\Program Files\Tokeiro\tokeiro.exe'
+  grep -qaF "$target" "$shortcut" || iconv -c -f UTF-16LE -t UTF-8 "$shortcut" 2>/dev/null | grep -qaF "$target" ||
+    tail -c +2 "$shortcut" | iconv -c -f UTF-16LE -t UTF-8 2>/dev/null | grep -qaF "$target"
+}
+check "which starts the installed program" shortcut_target
 check "Add/Remove Programs names it" [ "$(uninstall_value DisplayName)" = Tokeiro ]
 check "its uninstall command is the uninstaller" \
   [ "$(uninstall_value UninstallString)" = "\"C:\\Program Files\\Tokeiro\\uninstall.exe\"" ]

@@ -29,7 +29,7 @@ fi
 start=$(date +%s%N)
 mapfile -t packages < <(bash "$repo/scripts/package-windows" --out "$cross/packages" "$folder")
 echo "Packaged in $((($(date +%s%N) - start) / 1000000)) ms:"
-ls -l "${packages[@]}" | awk '{ print "  " $5 "  " $NF }'
+stat -c '  %s  %n' "${packages[@]}"
 # Everything under Tokeiro/, in the order of the names' bytes.
 entries=$(unzip -Z1 "${packages[0]}")
 if ! grep -qx 'Tokeiro/tokeiro.exe' <<<"$entries" || grep -qv '^Tokeiro/' <<<"$entries" ||
