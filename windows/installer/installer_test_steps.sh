@@ -84,6 +84,11 @@ check "Wine registers the task Tokeiro" [ -f "$task_file" ]
 check "the task may run on battery power and without a time limit" task_has \
   "<DisallowStartIfOnBatteries>false<" "<StopIfGoingOnBatteries>false<" "<ExecutionTimeLimit>PT0S<"
 
+wine_run "$session/setup.exe" /S >"$session/install-again.log" 2>&1
+check "a reinstall without /LOGON takes the task back" no_task
+wine_run "$session/setup.exe" /S /LOGON >"$session/install-logon-again.log" 2>&1
+check "and one with /LOGON registers it again" [ -f "$task_file" ]
+
 # Once more with schtasks.exe replaced by a recorder, for what Wine drops.
 if [ -f "$session/schtasks_recorder.exe" ]; then
   system32=$drive_c/windows/system32

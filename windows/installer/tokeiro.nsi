@@ -17,6 +17,7 @@ SetCompressor /SOLID lzma
 !include MUI2.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include Sections.nsh
 !include x64.nsh
 !include StrFunc.nsh
 ${Using:StrFunc} StrRep
@@ -103,6 +104,15 @@ Section /o "ログオン時に起動" SecLogon
   WriteRegStr HKLM "${UNINSTALL_KEY}" "LogonTaskResult" "$0"
   ${If} $0 != 0
     MessageBox MB_OK|MB_ICONEXCLAMATION "$(TextTaskFailed)" /SD IDOK
+  ${EndIf}
+SectionEnd
+
+; A reinstall without the choice takes back the task an earlier one made.
+Section "-NoLogonTask"
+  ${IfNot} ${SectionIsSelected} ${SecLogon}
+    nsExec::ExecToLog '"$SYSDIR\schtasks.exe" /Delete /TN "${TASK}" /F'
+    Pop $0
+    DeleteRegValue HKLM "${UNINSTALL_KEY}" "LogonTaskResult"
   ${EndIf}
 SectionEnd
 
