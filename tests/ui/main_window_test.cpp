@@ -321,13 +321,21 @@ class EventLoopEndTest : public MainWindowTest, public ::testing::WithParamInter
   testing::CountingFileCalls calls_;
 };
 
+// On Windows the settings file is written key by key through the system's
+// profile functions, past the file calls; the server list still counts there.
+#ifdef _WIN32
+constexpr int kSettingsFileSavesSeen = 0;
+#else
+constexpr int kSettingsFileSavesSeen = 1;
+#endif
+
 TEST_P(EventLoopEndTest, RunsTheShutdownOnce) {
   Seed("常駐", "する");
   settingsFileCalls_ = &calls_;
   Start();
   window_->move(150, 75);
-  if (GetParam().hidden) window_->hide();         // offscreen has no notification area to hide in
-  ASSERT_EQ(calls_.Saves(kSettingsFileName), 1);  // the start-up save
+  if (GetParam().hidden) window_->hide();  // offscreen has no notification area to hide in
+  ASSERT_EQ(calls_.Saves(kSettingsFileName), kSettingsFileSavesSeen);  // the start-up save
   ASSERT_EQ(calls_.Saves(kServerListFileName), 1);
 
   switch (GetParam().end) {
@@ -349,7 +357,7 @@ TEST_P(EventLoopEndTest, RunsTheShutdownOnce) {
     }
   }
 
-  EXPECT_EQ(calls_.Saves(kSettingsFileName), 2);
+  EXPECT_EQ(calls_.Saves(kSettingsFileName), 2 * kSettingsFileSavesSeen);
   EXPECT_EQ(calls_.Saves(kServerListFileName), 2);
   EXPECT_EQ(ReadIniValue("Client", "縦位置", "", SettingsFile()), "1125");
   EXPECT_EQ(ReadIniValue("Client", "横位置", "", SettingsFile()), "2250");
