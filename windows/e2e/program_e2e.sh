@@ -311,11 +311,9 @@ step "display $DISPLAY with openbox and trayer"
 mkdir -p "$WINEPREFIX"
 bash "$wine_run" wineserver -p </dev/null >/dev/null 2>&1
 bash "$wine_run" wineboot -i >"$session/wineboot.out" 2>&1 || true
-# Wine has no "ＭＳ ゴシック"; the IPA faces take their place, the fixed-pitch one for the fixed-pitch name.
-for pair in "ＭＳ ゴシック=IPAゴシック" "ＭＳ Ｐゴシック=IPA Pゴシック"; do
-  bash "$wine_run" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f \
-    >>"$session/wineboot.out" 2>&1 || fail "cannot add the font replacement ${pair%%=*}"
-done
+# The Windows names of the program's fonts drawn with the host's IPA fonts.
+bash "$repo/windows/wine_font_replacements.sh" >>"$session/wineboot.out" 2>&1 ||
+  fail "cannot add the font replacements"
 step "prefix ready"
 
 mkdir -p "$program_dir"
