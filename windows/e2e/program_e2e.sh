@@ -393,10 +393,13 @@ cp "$program_dir/基本設定.ini" "$artefacts/settings-at-session-end.ini"
 # --end-session leaves that to --kill or --shutdown.
 session_end_done() { program_ended || window_gone "$main_title"; }
 wait_for "the main window closing at the session end" 30 session_end_done
+# Whether the process then ends is Wine's and Qt's affair: watched, not required.
+end=$((SECONDS + 20))
+until program_ended || ((SECONDS >= end)); do sleep 0.2; done
 if program_ended; then
   step "the program ended with the session"
 else
-  step "the program's windows closed at the session end; its process still runs"
+  step "the program's windows closed at the session end; its process still ran 20 s later"
   shot after-session-end
   bash "$wine_run" wineserver -k >/dev/null 2>&1 || true
   wait_for "the program ending when its Wine server is killed" 30 program_ended
