@@ -103,7 +103,8 @@ fail() {
     echo "  the log as last copied:" >&2
     printf '%s\n' "$clipboard_text" | sed 's/^/    | /' >&2
   fi
-  for file in "$session/program.out" "$session/chrony/chronyd.log" "$TOKEIRO_WINE_CLOCK_LOG"; do
+  for file in "$session/program.out" "$session/chrony/chronyd.log" "$TOKEIRO_WINE_CLOCK_LOG" \
+    "$session/xvfb.log" "$session/openbox.log" "$session/trayer.log"; do
     if [ -s "$file" ]; then
       echo "  $file:" >&2
       tr -d '\r' <"$file" | tail -n 30 | sed 's/^/    | /' >&2
@@ -334,6 +335,18 @@ wait_for "the settings dialog" 30 window_shown '^設定$'
 dialog=$(find_window '^設定$')
 sleep 0.5 # its first paint follows the map
 shot settings-dialog
+# Modeless: the main window takes input while the dialog is open. The dialog
+# opens centred over the log; moved aside, it leaves the log to be clicked.
+# The log copied now must be the whole log, not the clipboard's older text.
+xdotool windowmove "$dialog" 540 400 >/dev/null 2>&1 || true
+dialog_aside() {
+  geometry "$dialog"
+  [ "$X" -ge 540 ] && [ "$Y" -ge 400 ]
+}
+wait_for "the settings dialog moving aside" 20 dialog_aside
+printf 'before the copy' | xclip -i -selection clipboard
+log_has "$main_window" '^>>接続開始>>$' || fail "the main window's log cannot be copied while the settings dialog is open"
+window_shown '^設定$' || fail "the settings dialog went away when the main window was used"
 # Closed with its "キャンセル" label-button (2220, 4920; 1275 x 315 twips of its client area).
 geometry "$dialog"
 xdotool mousemove --sync $((X + 2857 / kTwipsPerPixel)) $((Y + 5077 / kTwipsPerPixel)) click 1
