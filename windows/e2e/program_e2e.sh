@@ -138,8 +138,11 @@ window_gone() { [ -z "$(find_window "$1")" ]; }
 # X, Y, WIDTH, HEIGHT of a window on the screen (for the program's windows:
 # the client area; openbox draws the frame around it).
 geometry() { # WINDOW
+  try_geometry "$1" || fail "no window $1"
+}
+try_geometry() { # WINDOW
   local info
-  info=$(xwininfo -id "$1" 2>/dev/null) || fail "no window $1"
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
   X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
   Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
   WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
@@ -372,10 +375,17 @@ program_windows() { xdotool search --onlyvisible --class '^tokeiro\.exe$' 2>/dev
 program_windows >"$session/before-menu.txt"
 geometry "$icon"
 xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-# The pop-up menu is the program's window that appears.
+# The pop-up menu is the program's new window tall enough for its five rows
+# (a tool tip is one row).
 menu_shown() {
-  menu=$(program_windows | comm -13 "$session/before-menu.txt" - | head -n 1)
-  [ -n "$menu" ]
+  local window
+  for window in $(program_windows | comm -13 "$session/before-menu.txt" -); do
+    if try_geometry "$window" && [ "$HEIGHT" -ge 60 ]; then
+      menu=$window
+      return 0
+    fi
+  done
+  return 1
 }
 wait_for "the tray icon's pop-up menu" 20 menu_shown
 sleep 0.5 # its first paint follows the map
