@@ -7,18 +7,21 @@
 #
 # Usage: program_e2e.sh DEPLOY_DIR ARTEFACT_DIR
 #   DEPLOY_DIR    tokeiro.exe and its DLLs (copied; the copy is the program folder)
-#   ARTEFACT_DIR  receives the screenshots, the copied log texts, the settings
-#                 files as the program left them and a summary
+#   ARTEFACT_DIR  receives the screenshots, the copied log texts and the
+#                 settings files as the program left them
+#   TOKEIRO_E2E_HOLD=SECONDS keeps the display up that long after a failure
 #
-# Two runs, both resident and connecting at start-up:
+# Three starts, resident and connecting at start-up:
 #   1. server 3.25 s ahead: the log copied through the clipboard shows the
 #      exchange, the correction "遅れています" and Wine's refusal of the set
-#      with its Japanese reason; the settings dialog and the tray menu are
-#      shot; the window is moved, hidden, and ended through the tray menu's
-#      "終了"; the settings files hold the new position, in code page 932.
+#      with its Japanese reason; the settings dialog (modeless) and the tray
+#      menu are shot; the window is moved, hidden, and ended through the tray
+#      menu's "終了"; the settings files hold the new position, in code page 932.
 #   2. server 3.25 s behind ("進んでいます"); the window is moved again and
 #      the Wine session is ended (wineboot --end-session): the files must hold
 #      that position too.
+#   3. the window is moved once more and Wine's processes are killed
+#      (wineboot --kill): the files stay as the start-up save wrote them.
 # No record of a clock call may appear in the clock guard's log.
 set -euo pipefail
 
