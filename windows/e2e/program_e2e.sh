@@ -80,8 +80,8 @@ export WINEPREFIX=$session/prefix
 export TOKEIRO_WINE_CLOCK_LOG=$session/clock-calls.log
 program_dir=$session/Tokeiro
 port=12323
-kTwipsPerPixel=15 # Wine's screen runs at 96 dpi
-kCentralHeight=273 # px: the client area below the menu bar (4095 twips)
+twips_per_pixel=15  # Wine's screen runs at 96 dpi
+central_height=273  # px: the main window's client area below the menu bar (4095 twips)
 pids=()
 program=""
 clipboard_text=""
@@ -110,7 +110,8 @@ fail() {
     "$session/xvfb.log" "$session/openbox.log" "$session/trayer.log"; do
     if [ -s "$file" ]; then
       echo "  $file:" >&2
-      tr -d '\r' <"$file" | tail -n 30 | sed 's/^/    | /' >&2
+      # The Windows program's output is in code page 932.
+      iconv -f CP932 -t UTF-8 -c <"$file" | tr -d '\r' | tail -n 30 | sed 's/^/    | /' >&2
     fi
   done
   echo "  wall time: $((SECONDS - started)) s" >&2
@@ -135,7 +136,6 @@ wait_for() { # WHAT LIMIT COMMAND...
 # The first visible window whose name matches REGEX, or nothing.
 find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 window_shown() { [ -n "$(find_window "$1")" ]; }
-visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort || true; }
 window_gone() { [ -z "$(find_window "$1")" ]; }
 
 # X, Y, WIDTH, HEIGHT of a window on the screen (for the program's windows:
@@ -156,8 +156,8 @@ try_geometry() { # WINDOW
 # menu bar, as the form's layout states positions.
 click_form() { # WINDOW X_TWIPS Y_TWIPS [BUTTON]
   geometry "$1"
-  local menu_bar=$((HEIGHT - kCentralHeight))
-  xdotool mousemove --sync $((X + $2 / kTwipsPerPixel)) $((Y + menu_bar + $3 / kTwipsPerPixel)) click "${4:-1}"
+  local menu_bar=$((HEIGHT - central_height))
+  xdotool mousemove --sync $((X + $2 / twips_per_pixel)) $((Y + menu_bar + $3 / twips_per_pixel)) click "${4:-1}"
 }
 
 # The activity log as a user copies it: a click into it, Ctrl+A, Ctrl+C; the
@@ -267,7 +267,7 @@ position_matches() {
   stored_left=$(ini_value 横位置)
   stored_top=$(ini_value 縦位置)
   [[ $stored_left =~ ^-?[0-9]+$ && $stored_top =~ ^-?[0-9]+$ ]] || return 1
-  local dx=$((moved_x - stored_left / kTwipsPerPixel)) dy=$((moved_y - stored_top / kTwipsPerPixel))
+  local dx=$((moved_x - stored_left / twips_per_pixel)) dy=$((moved_y - stored_top / twips_per_pixel))
   ((dx >= -40 && dx <= 40 && dy >= -40 && dy <= 80))
 }
 check_position_saved() { # WHEN
@@ -310,7 +310,7 @@ wait_for "openbox" 30 wm_ready
 trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 28 \
   >"$session/trayer.log" 2>&1 &
 pids+=($!)
-tray_ready() { xprop -root 2>/dev/null | grep -q . && xdotool search --class trayer >/dev/null 2>&1; }
+tray_ready() { xdotool search --classname '^panel$' >/dev/null 2>&1; }
 wait_for "trayer" 30 tray_ready
 step "display $DISPLAY with openbox and trayer"
 
@@ -355,13 +355,13 @@ log_has "$main_window" '^>>接続開始>>$' || fail "the main window's log canno
 window_shown '^設定$' || fail "the settings dialog went away when the main window was used"
 # Closed with its "キャンセル" label-button (2220, 4920; 1275 x 315 twips of its client area).
 geometry "$dialog"
-xdotool mousemove --sync $((X + 2857 / kTwipsPerPixel)) $((Y + 5077 / kTwipsPerPixel)) click 1
+xdotool mousemove --sync $((X + 2857 / twips_per_pixel)) $((Y + 5077 / twips_per_pixel)) click 1
 dialog_closed() { window_gone '^設定$'; }
 wait_for "the settings dialog closing on キャンセル" 20 dialog_closed
 
 # Hidden to the notification area by the menu entry "ﾀｽｸﾄﾚｲへ" at the left of the menu bar.
 geometry "$main_window"
-xdotool mousemove --sync $((X + 25)) $((Y + (HEIGHT - kCentralHeight) / 2)) click 1
+xdotool mousemove --sync $((X + 25)) $((Y + (HEIGHT - central_height) / 2)) click 1
 main_hidden() { window_gone "$main_title"; }
 wait_for "the main window hiding to the notification area" 20 main_hidden
 # Wine's explorer docks the icon into trayer's panel through XEmbed.
