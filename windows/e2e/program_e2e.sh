@@ -245,6 +245,37 @@ check_exchange() { # WORD
   step "exchange logged; the set was refused: $reason"
 }
 
+# The log's colours as drawn in the screenshot NAME: ImageMagick lists every
+# pixel of the log's inside; the glyphs' cores hold the exact colours. The
+# correction line is green ("[x秒]", &H238B00), black (the word) and red (the
+# refusal); the reason line below it red; the due-time line below that olive.
+check_log_colours() { # NAME
+  geometry "$main_window"
+  local menu_bar=$((HEIGHT - central_height))
+  local left=$((X + 90 / twips_per_pixel + 3)) top=$((Y + menu_bar + 885 / twips_per_pixel + 3))
+  local verdict
+  verdict=$(/usr/bin/convert "$artefacts/$1.png" -crop "$((7035 / twips_per_pixel - 6))x$((2985 / twips_per_pixel - 6))+$left+$top" \
+    +repage txt:- | awk -F'[ ,:]+' '
+      NR > 1 {
+        y = $2; c = $0; sub(/.*#/, "", c); c = substr(c, 1, 6)
+        if (!(c in lo) || y < lo[c]) lo[c] = y
+        if (!(c in hi) || y > hi[c]) hi[c] = y
+        n[c]++
+      }
+      END {
+        g = "008B23"; r = "FF0000"; o = "808000"; b = "000000"
+        if (n[g] < 20 || n[r] < 20 || n[o] < 20 || n[b] < 20) {
+          printf "pixels: green %d, red %d, olive %d, black %d", n[g], n[r], n[o], n[b]; exit
+        }
+        if (lo[r] < lo[g] - 4 || lo[r] > hi[g] || hi[r] <= hi[g] + 4) { printf "the red text is not on the correction line and the one below it"; exit }
+        if (lo[o] <= hi[r]) { printf "the olive line is not below the red ones"; exit }
+        if (lo[b] >= lo[g]) { printf "no black line above the correction line"; exit }
+        print "ok"
+      }')
+  [ "$verdict" = ok ] || fail "the log's colours in $1.png: $verdict"
+  step "log colours as drawn: green, black, red and olive where they belong"
+}
+
 # Moves the main window's client area to LEFT, TOP (px) and waits for it.
 move_main_window() { # LEFT TOP
   local left=$1 top=$2
@@ -332,6 +363,7 @@ write_settings 1500 1500
 start_program
 check_exchange 遅れています
 shot main-window
+check_log_colours main-window
 
 move_main_window 237 181
 
