@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -301,6 +302,28 @@ TEST_F(MainWindowTest, WithoutANotificationAreaHidingMinimisesAndSaysSoOnce) {
   EXPECT_EQ(LogText(), "通知領域が利用できないため、タスクバーに最小化します。\r\n");
   EXPECT_FALSE(TrayOf(*window_).IsShown());
 }
+
+#ifdef _WIN32
+// Windows always has a notification area: hiding puts the icon there, not the
+// window on the taskbar. Registered on the windows platform under Wine.
+TEST_F(MainWindowTest, OnWindowsHidingGoesIntoTheNotificationAreaAndBack) {
+  if (QGuiApplication::platformName() != QStringLiteral("windows")) {
+    GTEST_SKIP()
+        << "offscreen has no notification area; MainWindowTest.OnWindows* run on the windows platform";
+  }
+  Seed("常駐", "しない");
+  Start();
+  ASSERT_TRUE(TrayOf(*window_).Available());
+  window_->HideToNotificationArea();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(window_->isMinimized());
+  EXPECT_TRUE(TrayOf(*window_).IsShown());
+  window_->RestoreFromNotificationArea();
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_FALSE(TrayOf(*window_).IsShown());
+  EXPECT_EQ(LogText(), "") << "no word of a missing notification area";
+}
+#endif
 
 // How the event loop ends without a click on the close box. A session
 // manager's quit request (XSMP "Die") reaches Qt as a Quit event, which closes
