@@ -95,7 +95,8 @@ function(tokeiro_add_test target)
     PROPERTIES ${properties} ENVIRONMENT QT_QPA_PLATFORM=offscreen ENVIRONMENT_MODIFICATION LC_ALL=set:C.UTF-8
     DISCOVERY_TIMEOUT 60)
 
-  if(ARG_JAPANESE_LOCALE)
+  # Under Wine every test runs in the Japanese locale already (cmake/wine-run.sh).
+  if(ARG_JAPANESE_LOCALE AND NOT WIN32)
     list(GET ARG_JAPANESE_LOCALE 0 name)
     list(GET ARG_JAPANESE_LOCALE 1 filter)
     # Under a Japanese locale fontconfig lists the fonts by their Japanese names.

@@ -23,14 +23,18 @@ wine_sandbox_dropped_bits=(12 16 17 19 21 25)
 # command: the capabilities gone from its effective and bounding sets,
 # no_new_privs set, and no network interface but loopback.
 wine_sandbox_check() {
-  local status_file=/proc/$$/status key value effective="" bounding="" no_new_privs=""
+  local status_file=/proc/$$/status key value effective="" bounding="" no_new_privs="" status
+  # In one read: bash's read takes a file in small pieces, and the kernel makes
+  # the text anew for each, so a figure that changes in between (memory under
+  # load) shifts the lines and a field can be missed.
+  status=$(cat "$status_file")
   while read -r key value; do
     case $key in
       CapEff:) effective=$value ;;
       CapBnd:) bounding=$value ;;
       NoNewPrivs:) no_new_privs=$value ;;
     esac
-  done <"$status_file"
+  done <<<"$status"
   if [ -z "$effective" ] || [ -z "$bounding" ] || [ -z "$no_new_privs" ]; then
     echo "wine-sandbox: cannot read the capabilities in $status_file" >&2
     return 1

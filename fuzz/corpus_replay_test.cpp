@@ -54,14 +54,13 @@ TEST_P(CorpusReplay, EverySeedKeepsTheInvariants) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay,
-                         ::testing::Values(FuzzTarget{"reply_evaluation_fuzzer", &ReplyEvaluationViolation},
-                                           FuzzTarget{"settings_fuzzer", &SettingsRoundTripViolation},
-                                           FuzzTarget{"nts_reply_fuzzer", &NtsReplyViolation},
-                                           FuzzTarget{"nts_ke_response_fuzzer", &KeyExchangeResponseViolation}),
-                         [](const ::testing::TestParamInfo<FuzzTarget>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Targets, CorpusReplay,
+    ::testing::Values(FuzzTarget{"reply_evaluation_fuzzer", &ReplyEvaluationViolation},
+                      FuzzTarget{"settings_fuzzer", &SettingsRoundTripViolation},
+                      FuzzTarget{"nts_reply_fuzzer", &NtsReplyViolation},
+                      FuzzTarget{"nts_ke_response_fuzzer", &KeyExchangeResponseViolation}),
+    [](const ::testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tokeiro::fuzzing

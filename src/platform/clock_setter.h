@@ -17,6 +17,9 @@ struct ClockSetResult {
   // Refused because the service that sets the clock could not be asked (no bus,
   // nobody owns its name, its start failed): it never saw the request.
   bool serviceUnreachable = false;
+  // UTF-8, the program's own line after the reason: how to get the right to
+  // set the clock. Empty when there is nothing to advise.
+  std::string advice = {};
 };
 
 // Why a set is not sent while an earlier one is still unanswered: a service

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/clock_set_advice.h"
 #include "platform/clock_setter.h"
 #include "platform/system_message_windows.h"
 #include "platform/system_time.h"
@@ -8,6 +9,9 @@
 
 namespace tokeiro {
 namespace {
+
+static_assert(kWin32AccessDenied == ERROR_ACCESS_DENIED);
+static_assert(kWin32PrivilegeNotHeld == ERROR_PRIVILEGE_NOT_HELD);
 
 // SetSystemTime takes the absolute UTC time; the step is implied, so
 // correctionTicks is not needed.
@@ -21,7 +25,9 @@ class SystemClockSetter : public ClockSetter {
     } else {
       // Without the privilege: ERROR_PRIVILEGE_NOT_HELD, in the user's language.
       // Not marked lacksPrivilege: Windows has no second setter to turn to.
-      result.reason = SystemMessage(::GetLastError());
+      const DWORD error = ::GetLastError();
+      result.reason = SystemMessage(error);
+      result.advice = WindowsClockSetAdvice(error);
     }
     if (done) done(result);
   }

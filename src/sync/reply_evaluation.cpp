@@ -129,7 +129,7 @@ void ReplyEvaluation::FinishEntry() {
   pending_.reset();
   const bool accepted = done.answer->accepted;
   WriteCorrectionEntry(deps_.log, done.entry, accepted ? EntryOutcome::kSet : EntryOutcome::kRefused);
-  if (!accepted) deps_.log.WriteLog(RefusalReasonLine(done.answer->reason), LogKind::kError);
+  if (!accepted) WriteRefusalReason(*done.answer);
   deps_.exchangeEnd.ScheduleNext();
 }
 
@@ -141,7 +141,12 @@ void ReplyEvaluation::WriteLateAnswer() {
     return;
   }
   deps_.log.WriteLog(kLateSetRefusedText, LogKind::kError);
-  deps_.log.WriteLog(RefusalReasonLine(done.answer->reason), LogKind::kError);
+  WriteRefusalReason(*done.answer);
+}
+
+void ReplyEvaluation::WriteRefusalReason(const ClockSetResult& refusal) {
+  deps_.log.WriteLog(RefusalReasonLine(refusal.reason), LogKind::kError);
+  if (!refusal.advice.empty()) deps_.log.WriteLog(refusal.advice, LogKind::kNotice);
 }
 
 void ReplyEvaluation::LeavePendingSet() {

@@ -49,6 +49,8 @@ class ReplyEvaluation {
   void OnSetAnswered(std::uint64_t serial, const ClockSetResult& result);
   void FinishEntry();
   void WriteLateAnswer();
+  // The reason line, then the setter's advice when it gives one.
+  void WriteRefusalReason(const ClockSetResult& refusal);
 
   SyncDependencies& deps_;
   ExchangeState& state_;

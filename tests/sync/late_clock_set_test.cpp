@@ -132,6 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"NewConnectRefused", Leave::kNewConnect, 1.25, false, kRefusedLines}),
     [](const ::testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
 
+TEST_F(LateClockSetTest, ALateRefusalKeepsTheSettersAdvice) {
+  ReplyAskingForASet();
+  engine->ConnectAction();  // 切断
+  const std::size_t linesBefore = log.lines().size();
+  ClockSetResult refusal{false, kAuthorisationRefused};
+  refusal.advice = "管理者として実行してください。";
+  setter.AnswerWith(refusal);
+  ASSERT_TRUE(setter.Answer());
+  const std::vector<LoggedLine> expected = {{kLateSetRefusedText, LogKind::kError},
+                                            {"理由: 認証が拒否されました。", LogKind::kError},
+                                            {"管理者として実行してください。", LogKind::kNotice}};
+  EXPECT_EQ(LinesFrom(linesBefore), expected);
+}
+
 TEST_F(LateClockSetTest, ANewExchangeAsksNoSetWhileOneIsOutstandingAndSaysWhy) {
   ReplyAskingForASet();
   engine->ConnectAction();  // 切断

@@ -411,6 +411,22 @@ TEST_F(ReplyEvaluationTest, RefusedSetIsReportedWithItsReason) {
   EXPECT_EQ(end.count(), 1);
 }
 
+TEST_F(ReplyEvaluationTest, RefusalAdviceFollowsTheReasonInALineOfItsOwn) {
+  ClockSetResult refusal{false, "クライアントは要求された特権を保有していません。"};
+  refusal.advice = "管理者として実行してください。";
+  setter.AnswerWith(refusal);
+  DeliverReply();
+  const std::vector<std::string> text = log.TextLines();
+  ASSERT_GE(text.size(), 3u);
+  EXPECT_EQ(text[text.size() - 3], "[1.25秒]遅れています (時刻を設定できません)");
+  EXPECT_EQ(text[text.size() - 2], "理由: クライアントは要求された特権を保有していません。");
+  EXPECT_EQ(text.back(), "管理者として実行してください。");
+  const auto& lines = log.lines();
+  EXPECT_EQ(lines[lines.size() - 2].kind, LogKind::kError);
+  EXPECT_EQ(lines.back().kind, LogKind::kNotice);
+  EXPECT_EQ(end.count(), 1);
+}
+
 // Notes how much of the log existed when the clock was asked to change.
 class LogWatchingSetter : public RecordingClockSetter {
  public:

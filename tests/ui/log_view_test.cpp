@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -203,9 +205,17 @@ TEST_F(LogViewTest, ScrollsToTheEndAfterEachLine) {
 
 // The log's face is fixed-width: Latin letters and digits one cell each, kanji
 // two, in every kind and in the correction entry's bold pieces. Registered also
-// under a Japanese locale, where fontconfig names the fonts in Japanese.
+// under a Japanese locale, where fontconfig names the fonts in Japanese, and on
+// Windows on the windows platform, where Wine's GDI finds "ＭＳ ゴシック".
 TEST(LogViewFont, DrawsLettersAndDigitsInOneCellAndKanjiInTwo) {
   App();
+#ifdef _WIN32
+  // Offscreen, Qt for Windows reads the font files of QT_QPA_FONTDIR itself,
+  // past the system's font names and their replacements, with its own hinting.
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+    GTEST_SKIP() << "offscreen Qt for Windows does not see the system's fonts; run on the windows platform";
+  }
+#endif
   RecordingClipboard clipboard;
   ActivityLogModel log(clipboard);
   LogView view(log);
@@ -220,7 +230,13 @@ TEST(LogViewFont, DrawsLettersAndDigitsInOneCellAndKanjiInTwo) {
   view.resize(400, 200);
   view.show();
   QApplication::processEvents();
+#ifdef _WIN32
+  // Japanese Windows has the face under this name; Wine's prefix in the tests
+  // maps it onto IPAゴシック.
+  EXPECT_EQ(QFontInfo(view.font()).family(), QStringLiteral("ＭＳ ゴシック"));
+#endif
 
+  qreal plainCell = 0;
   for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
     SCOPED_TRACE("line " + std::to_string(block.blockNumber()));
     if (block.text().isEmpty()) continue;
@@ -230,9 +246,13 @@ TEST(LogViewFont, DrawsLettersAndDigitsInOneCellAndKanjiInTwo) {
     const auto advance = [&](int i) { return line.cursorToX(i + 1) - line.cursorToX(i); };
     const qreal cell = advance(0);
     EXPECT_GT(cell, 0);
+    if (plainCell == 0) plainCell = cell;
+    // A bold drawn from the regular face (GDI's, as for ＭＳ ゴシック on
+    // Windows) widens every glyph by the same pixels, kanji too.
+    const qreal widening = cell - plainCell;
     EXPECT_DOUBLE_EQ(advance(1), cell) << "W against i";
     EXPECT_DOUBLE_EQ(advance(2), cell) << "0 against i";
-    EXPECT_DOUBLE_EQ(advance(3), 2 * cell) << "kanji against i";
+    EXPECT_DOUBLE_EQ(advance(3), 2 * cell - widening) << "kanji against i";
   }
 }
 

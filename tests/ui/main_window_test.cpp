@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -302,6 +303,28 @@ TEST_F(MainWindowTest, WithoutANotificationAreaHidingMinimisesAndSaysSoOnce) {
   EXPECT_FALSE(TrayOf(*window_).IsShown());
 }
 
+#ifdef _WIN32
+// Windows always has a notification area: hiding puts the icon there, not the
+// window on the taskbar. Registered on the windows platform under Wine.
+TEST_F(MainWindowTest, OnWindowsHidingGoesIntoTheNotificationAreaAndBack) {
+  if (QGuiApplication::platformName() != QStringLiteral("windows")) {
+    GTEST_SKIP()
+        << "offscreen has no notification area; MainWindowTest.OnWindows* run on the windows platform";
+  }
+  Seed("常駐", "しない");
+  Start();
+  ASSERT_TRUE(TrayOf(*window_).Available());
+  window_->HideToNotificationArea();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(window_->isMinimized());
+  EXPECT_TRUE(TrayOf(*window_).IsShown());
+  window_->RestoreFromNotificationArea();
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_FALSE(TrayOf(*window_).IsShown());
+  EXPECT_EQ(LogText(), "") << "no word of a missing notification area";
+}
+#endif
+
 // How the event loop ends without a click on the close box. A session
 // manager's quit request (XSMP "Die") reaches Qt as a Quit event, which closes
 // only visible windows; exit() closes none; at the end of a Windows session
@@ -321,13 +344,21 @@ class EventLoopEndTest : public MainWindowTest, public ::testing::WithParamInter
   testing::CountingFileCalls calls_;
 };
 
+// On Windows the settings file is written key by key through the system's
+// profile functions, past the file calls; the server list still counts there.
+#ifdef _WIN32
+constexpr int kSettingsFileSavesSeen = 0;
+#else
+constexpr int kSettingsFileSavesSeen = 1;
+#endif
+
 TEST_P(EventLoopEndTest, RunsTheShutdownOnce) {
   Seed("常駐", "する");
   settingsFileCalls_ = &calls_;
   Start();
   window_->move(150, 75);
-  if (GetParam().hidden) window_->hide();         // offscreen has no notification area to hide in
-  ASSERT_EQ(calls_.Saves(kSettingsFileName), 1);  // the start-up save
+  if (GetParam().hidden) window_->hide();  // offscreen has no notification area to hide in
+  ASSERT_EQ(calls_.Saves(kSettingsFileName), kSettingsFileSavesSeen);  // the start-up save
   ASSERT_EQ(calls_.Saves(kServerListFileName), 1);
 
   switch (GetParam().end) {
@@ -349,7 +380,7 @@ TEST_P(EventLoopEndTest, RunsTheShutdownOnce) {
     }
   }
 
-  EXPECT_EQ(calls_.Saves(kSettingsFileName), 2);
+  EXPECT_EQ(calls_.Saves(kSettingsFileName), 2 * kSettingsFileSavesSeen);
   EXPECT_EQ(calls_.Saves(kServerListFileName), 2);
   EXPECT_EQ(ReadIniValue("Client", "縦位置", "", SettingsFile()), "1125");
   EXPECT_EQ(ReadIniValue("Client", "横位置", "", SettingsFile()), "2250");

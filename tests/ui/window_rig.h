@@ -40,7 +40,8 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void TearDown() override { window_.reset(); }
 
-  std::filesystem::path SettingsFile() const { return dir_ / kSettingsFileName; }
+  // The name is UTF-8; a plain path would read it in the ANSI code page on Windows.
+  std::filesystem::path SettingsFile() const { return scratch_ / kSettingsFileName; }
   void Seed(const std::string& key, const std::string& value) {
     WriteIniValue("Client", key, value, SettingsFile());
   }

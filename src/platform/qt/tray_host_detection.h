@@ -18,7 +18,7 @@ enum class TrayHostKind {
 // the same way. Answered once per program, as Qt does.
 TrayHostKind DesktopTrayHostKind();
 
-// The same question on `sessionBus`.
+// The same question on `sessionBus`. Desktops with D-Bus only (not Windows).
 TrayHostKind TrayHostKindOn(const QDBusConnection& sessionBus);
 
 }  // namespace tokeiro

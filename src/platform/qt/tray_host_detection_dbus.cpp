@@ -23,12 +23,8 @@ TrayHostKind TrayHostKindOn(const QDBusConnection& sessionBus) {
 }
 
 TrayHostKind DesktopTrayHostKind() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
   static const TrayHostKind kind = TrayHostKindOn(QDBusConnection::sessionBus());
   return kind;
-#else
-  return TrayHostKind::kClicks;  // the system's own notification area reports clicks
-#endif
 }
 
 }  // namespace tokeiro

@@ -8,8 +8,9 @@
 namespace tokeiro {
 namespace {
 
-// Null or blank pixmaps here mean the compiled-in SVG or Qt's SVG plugins are missing.
-TEST(AppIconTest, TheCompiledInSvgRendersAtEverySizeTheDesktopAsksFor) {
+// Null or blank pixmaps here mean the compiled-in icon is missing: on Linux the
+// SVG or Qt's SVG plugins, on Windows the bitmaps rendered while building.
+TEST(AppIconTest, TheCompiledInIconRendersAtEverySizeTheDesktopAsksFor) {
   const QIcon icon = AppIcon();
   ASSERT_FALSE(icon.isNull());
   for (int size : {16, 32, 48, 128}) {

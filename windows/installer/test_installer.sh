@@ -1,0 +1,50 @@
+#!/bin/bash
+# Packages the Windows program (scripts/package-windows: the zip and the
+# installer) and tests the installer under Wine (installer_test.sh). The
+# program is the deployed tokeiro.exe of the cross build when there is one
+# (CROSS/deploy/Tokeiro); a build without Qt has only the stand-in for its
+# start-up (tests/windows/installed_program_stand_in.cpp), deployed the same way
+# under the program's name.
+#
+#   windows/installer/test_installer.sh CROSS    CROSS: the MinGW build folder
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+cross=$(cd "$1" && pwd)
+
+folder=$cross/deploy/Tokeiro
+if [ ! -f "$folder/tokeiro.exe" ]; then
+  stand_in=$cross/tests/windows/tokeiro_installed_program_stand_in.exe
+  [ -f "$stand_in" ] || {
+    echo "test_installer.sh: neither $folder/tokeiro.exe nor $stand_in is built" >&2
+    exit 1
+  }
+  folder=$cross/installer-stand-in/Tokeiro
+  rm -rf "$folder"
+  bash "$repo/cmake/windows-deploy.sh" "$folder" "$stand_in" >/dev/null
+  mv "$folder/$(basename "$stand_in")" "$folder/tokeiro.exe"
+  echo "Installer test: the stand-in for tokeiro.exe (no Qt build of the program here)"
+fi
+
+start=$(date +%s%N)
+mapfile -t packages < <(bash "$repo/scripts/package-windows" --out "$cross/packages" "$folder")
+echo "Packaged in $((($(date +%s%N) - start) / 1000000)) ms:"
+stat -c '  %s  %n' "${packages[@]}"
+# Everything under Tokeiro/, in the order of the names' bytes.
+entries=$(unzip -Z1 "${packages[0]}")
+if ! grep -qx 'Tokeiro/tokeiro.exe' <<<"$entries" || grep -qv '^Tokeiro/' <<<"$entries" ||
+  [ "$entries" != "$(LC_ALL=C sort <<<"$entries")" ]; then
+  echo "test_installer.sh: the zip does not hold the folder Tokeiro/ in order:" >&2
+  echo "$entries" >&2
+  exit 1
+fi
+
+start=$(date +%s%N)
+status=0
+options=(--recorder "$cross/tests/windows/tokeiro_schtasks_recorder.exe")
+if [ ! -f "$folder/platforms/qoffscreen.dll" ] && qt=$(bash "$repo/scripts/build-qt-windows" --check 2>/dev/null); then
+  [ -f "$qt/plugins/platforms/qoffscreen.dll" ] && options+=(--offscreen "$qt/plugins/platforms/qoffscreen.dll")
+fi
+bash "$here/installer_test.sh" "${options[@]}" "${packages[1]}" || status=$?
+echo "Installer test: $((($(date +%s%N) - start) / 1000000)) ms"
+exit "$status"
