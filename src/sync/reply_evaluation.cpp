@@ -37,19 +37,16 @@ void ReplyEvaluation::OnArrival(const Arrival& arrival) {
   const std::uint8_t* reply = arrival.bytes.data();
   const std::string packetLine = PacketLine(arrival.bytes.size(), arrival.sender, arrival.senderPort);
   const std::string headerLine = HeaderLine(reply);
+  // An NTS reply is checked first: one that fails it is refused with its own
+  // line and no association line.
   std::optional<std::string> ntsLine;
+  std::optional<std::string> refusal;
   if (nts_ != nullptr && nts_->RequestPending()) {
     NtsExchange::ReplyVerdict verdict = nts_->CheckReply(arrival.bytes);
-    if (!verdict.accepted) {
-      deps_.log.WriteLog(packetLine, LogKind::kPlain);
-      deps_.log.WriteLog(headerLine, LogKind::kHeader);
-      deps_.log.WriteLog(verdict.line, LogKind::kError);
-      deps_.exchangeEnd.ScheduleNext();
-      return;
-    }
-    ntsLine = std::move(verdict.line);
+    (verdict.accepted ? ntsLine : refusal) = std::move(verdict.line);
   }
-  if (const std::optional<std::string> refusal = ReplyRefusal(reply, state_.sentTransmit, arrivalTime)) {
+  if (!refusal) refusal = ReplyRefusal(reply, state_.sentTransmit, arrivalTime);
+  if (refusal) {
     if (ntsLine) deps_.log.WriteLog(*ntsLine, LogKind::kPlain);
     deps_.log.WriteLog(packetLine, LogKind::kPlain);
     deps_.log.WriteLog(headerLine, LogKind::kHeader);
