@@ -2,7 +2,7 @@
 // loopback, through proxies of the test's own: chronyd's key exchange names
 // 127.0.0.2 as the NTP server, where a UDP proxy passes the datagrams to and
 // from chronyd on 127.0.0.1, changing them as a case says; a TCP proxy in
-// front of the key exchange stalls it. Each attack must end with its own red
+// front of the key exchange stalls, cuts or alters it. Each attack must end with its own red
 // line, no clock set asked and no plain request sent.
 #include <gtest/gtest.h>
 
@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "interfering_tcp_proxy.h"
 #include "nts/nts_server_side.h"
 #include "nts_rig.h"
 #include "nts_servers.h"
 #include "platform/qt/qt_timer.h"
 #include "qt_event_loop.h"
-#include "stalling_tcp_proxy.h"
 #include "sync/exchange_messages.h"
 #include "sync/nts_messages.h"
 #include "tampering_udp_proxy.h"
@@ -31,7 +31,7 @@ namespace tokeiro {
 namespace {
 
 using nts::testing::ChronydNtsServer;
-using nts::testing::StallingTcpProxy;
+using nts::testing::InterferingTcpProxy;
 using nts::testing::TamperingUdpProxy;
 using testing::NtsRigTest;
 using Bytes = std::vector<std::uint8_t>;
@@ -280,31 +280,37 @@ TEST_F(WireAttackTest, AReplyWithAnyByteInvertedIsRefused) {
   EXPECT_EQ(counting_.starts, 1);
 }
 
-TEST_F(WireAttackTest, AStalledKeyExchangeEndsWithItsTimeoutLineAndSendsNothing) {
-  struct Stall {
+TEST_F(WireAttackTest, AKeyExchangeStalledCutOrAlteredEndsWithTheLineOfItsCauseAndSendsNothing) {
+  using Interference = InterferingTcpProxy::Interference;
+  struct Case {
     const char* name;
-    StallingTcpProxy::Stall stall;
+    Interference interference;
     int timeoutMs;  // the key exchange's own timeout (ms)
+    NtsKeyExchangeFault fault;
   };
-  const Stall stalls[] = {
-      {"accepted, nothing forwarded", StallingTcpProxy::Stall::kAtOnce, 250},
-      // Time for the handshake first: the system's trust store alone takes
-      // about 50 ms here, several times that under sanitizers.
-      {"the response held back after the handshake", StallingTcpProxy::Stall::kAfterHandshake, 1000},
+  // After the handshake: time for it first. The system's trust store alone
+  // takes about 50 ms here, several times that under sanitizers.
+  const Case cases[] = {
+      {"accepted, nothing forwarded", Interference::kStallAtOnce, 250, NtsKeyExchangeFault::kTimedOut},
+      {"the response held back after the handshake", Interference::kStallAfterHandshake, 1000,
+       NtsKeyExchangeFault::kTimedOut},
+      {"the connection closed after the handshake", Interference::kCloseAfterHandshake, 1000,
+       NtsKeyExchangeFault::kConnection},
+      {"a byte of the response inverted", Interference::kFlipAfterHandshake, 1000,
+       NtsKeyExchangeFault::kProtocol},
   };
-  for (const Stall& stall : stalls) {
-    SCOPED_TRACE(stall.name);
-    StallingTcpProxy keyExchangeProxy(server_->keyExchangePort(), stall.stall);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InterferingTcpProxy keyExchangeProxy(server_->keyExchangePort(), c.interference);
     ASSERT_EQ(keyExchangeProxy.error(), "");
-    exchanger_ = std::make_unique<QtKeyExchanger>(std::chrono::milliseconds(stall.timeoutMs));
+    exchanger_ = std::make_unique<QtKeyExchanger>(std::chrono::milliseconds(c.timeoutMs));
     Rig("nts://127.0.0.1:" + std::to_string(keyExchangeProxy.port()), server_->certFile());
     ASSERT_TRUE(Exchange());
-    EXPECT_TRUE(keyExchangeProxy.stalled());
-    const std::string log = ExchangeLog();
-    SCOPED_TRACE(log);
+    EXPECT_TRUE(keyExchangeProxy.interfered());
+    SCOPED_TRACE(ExchangeLog());
     ASSERT_FALSE(rig_->log.lines().empty());
     EXPECT_EQ(rig_->log.lines().back().text,
-              NtsKeyExchangeErrorText(NtsKeyExchangeFault::kTimedOut, "127.0.0.1", keyExchangeProxy.port()));
+              NtsKeyExchangeErrorText(c.fault, "127.0.0.1", keyExchangeProxy.port()));
     EXPECT_EQ(rig_->log.lines().back().kind, LogKind::kError);
     EXPECT_TRUE(rig_->socket.sent().empty());
     EXPECT_TRUE(rig_->recorder.calls().empty());
@@ -313,11 +319,12 @@ TEST_F(WireAttackTest, AStalledKeyExchangeEndsWithItsTimeoutLineAndSendsNothing)
 }
 
 TEST_F(WireAttackTest, DisconnectEndsAKeyExchangeStalledAfterItsHandshake) {
-  StallingTcpProxy keyExchangeProxy(server_->keyExchangePort(), StallingTcpProxy::Stall::kAfterHandshake);
+  InterferingTcpProxy keyExchangeProxy(server_->keyExchangePort(),
+                                       InterferingTcpProxy::Interference::kStallAfterHandshake);
   ASSERT_EQ(keyExchangeProxy.error(), "");
   Rig("nts://127.0.0.1:" + std::to_string(keyExchangeProxy.port()), server_->certFile());
   rig_->engine->ConnectAction();
-  ASSERT_TRUE(testing::RunEventsUntil([&] { return keyExchangeProxy.stalled(); }));
+  ASSERT_TRUE(testing::RunEventsUntil([&] { return keyExchangeProxy.interfered(); }));
   ASSERT_TRUE(rig_->status.ExchangePending());
   rig_->engine->ConnectAction();  // 切断
   EXPECT_FALSE(rig_->status.ExchangePending());

@@ -109,6 +109,8 @@ TEST_F(NtsEndToEndTest, CertificateFailuresAreLoggedAndNothingIsSent) {
     for (std::size_t at = expected.find("\r\n"); at != std::string::npos; at = expected.find("\r\n", at))
       expected.replace(at, 2, "\n");
     EXPECT_NE(rig_->LogText().find(expected), std::string::npos) << rig_->LogText();
+    ASSERT_FALSE(rig_->log.lines().empty());
+    EXPECT_EQ(rig_->log.lines().back().kind, LogKind::kError);
     EXPECT_TRUE(rig_->recorder.calls().empty());
     EXPECT_TRUE(rig_->socket.sent().empty());
   }

@@ -1,4 +1,4 @@
-#include "stalling_tcp_proxy.h"
+#include "interfering_tcp_proxy.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,8 +22,8 @@ sockaddr_in Loopback(std::uint16_t port) {
 
 }  // namespace
 
-StallingTcpProxy::StallingTcpProxy(std::uint16_t serverPort, Stall stall)
-    : serverPort_(serverPort), stall_(stall) {
+InterferingTcpProxy::InterferingTcpProxy(std::uint16_t serverPort, Interference interference)
+    : serverPort_(serverPort), interference_(interference) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address = Loopback(0);
   socklen_t length = sizeof(address);
@@ -37,24 +37,24 @@ StallingTcpProxy::StallingTcpProxy(std::uint16_t serverPort, Stall stall)
   thread_ = std::thread([this] { Serve(); });
 }
 
-StallingTcpProxy::~StallingTcpProxy() {
+InterferingTcpProxy::~InterferingTcpProxy() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
   if (listener_ >= 0) close(listener_);
 }
 
-void StallingTcpProxy::Serve() {
+void InterferingTcpProxy::Serve() {
   // Bounded waits, so that the destructor's stop is seen (ms).
   constexpr int kSliceMs = 20;
   pollfd incoming{listener_, POLLIN, 0};
   while (!stop_ && poll(&incoming, 1, kSliceMs) != 1) {
   }
   if (stop_) return;
-  const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+  int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
   if (client < 0) return;
   int server = -1;
-  if (stall_ == Stall::kAtOnce) {
-    stalled_ = true;
+  if (interference_ == Interference::kStallAtOnce) {
+    interfered_ = true;
   } else {
     server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in target = Loopback(serverPort_);
@@ -86,16 +86,27 @@ void StallingTcpProxy::Serve() {
       const ssize_t count = recv(server, buffer.data(), buffer.size(), 0);
       if (count <= 0) {
         serverOpen = false;
-      } else if (clientAnswered) {
-        stalled_ = true;
-      } else {
-        serverHasSpoken = true;
+        continue;
+      }
+      serverHasSpoken = true;
+      if (!clientAnswered || interfered_) {
+        if (!interfered_ && clientOpen)
+          send(client, buffer.data(), static_cast<std::size_t>(count), MSG_NOSIGNAL);
+        continue;
+      }
+      interfered_ = true;
+      if (interference_ == Interference::kCloseAfterHandshake) {
+        close(client);
+        client = -1;
+        clientOpen = false;
+      } else if (interference_ == Interference::kFlipAfterHandshake) {
+        buffer[static_cast<std::size_t>(count) - 1] ^= 0xFF;
         send(client, buffer.data(), static_cast<std::size_t>(count), MSG_NOSIGNAL);
       }
     }
   }
   if (server >= 0) close(server);
-  close(client);
+  if (client >= 0) close(client);
 }
 
 }  // namespace tokeiro::nts::testing
