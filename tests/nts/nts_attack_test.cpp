@@ -119,6 +119,7 @@ class ShortenedReplyWait : public Timer {
 class WireAttackTest : public NtsRigTest {
  protected:
   static void SetUpTestSuite() {
+    testing::TestApplication();  // before the fixture's Qt timer
     server_ = new ChronydNtsServer;
     if (!server_->Start("+3.25", TOKEIRO_NO_KERNEL_TIMESTAMPS, kProxyAddress)) {
       startError_ = server_->error();
@@ -139,8 +140,11 @@ class WireAttackTest : public NtsRigTest {
     proxy_->TamperReplies(nullptr);
   }
   void TearDown() override {
-    proxy_->TamperRequests(nullptr);
-    proxy_->TamperReplies(nullptr);
+    rig_.reset();  // before the reply wait it may use
+    if (proxy_ != nullptr) {
+      proxy_->TamperRequests(nullptr);
+      proxy_->TamperReplies(nullptr);
+    }
   }
 
   std::string Entry() const { return "nts://127.0.0.1:" + std::to_string(server_->keyExchangePort()); }
@@ -195,6 +199,7 @@ class WireAttackTest : public NtsRigTest {
     }
   }
 
+  ShortenedReplyWait replyWait_;
   static ChronydNtsServer* server_;
   static TamperingUdpProxy* proxy_;
   static std::string startError_;
@@ -247,12 +252,11 @@ TEST_F(WireAttackTest, EachAttackOnTheExchangeIsRefusedWithTheLineOfItsCause) {
       {"the reply dropped", nullptr, [](const Bytes&) { return std::optional<Bytes>(); }, 1,
        TimeoutText(kProxyAddress, server_->ntpPort()), true},
   };
-  ShortenedReplyWait replyWait;
-  RigThroughProxy(&replyWait);
+  RigThroughProxy(&replyWait_);
   for (const Attack& attack : attacks) {
     SCOPED_TRACE(attack.name);
     const std::size_t setsBefore = rig_->recorder.calls().size();
-    replyWait.shorten = attack.dropped;
+    replyWait_.shorten = attack.dropped;
     proxy_->TamperRequests(attack.request);
     proxy_->TamperReplies(attack.reply);
     for (int i = 0; i < attack.exchanges; ++i) ASSERT_TRUE(Exchange());
