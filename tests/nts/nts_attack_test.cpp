@@ -237,20 +237,20 @@ TEST_F(WireAttackTest, EachAttackOnTheExchangeIsRefusedWithTheLineOfItsCause) {
     const char* name;
     Tamper request;
     Tamper reply;
-    int exchanges;  // the last one is attacked, the ones before pass
     std::string line;
-    bool dropped;  // the reply wait ends it
+    int exchanges;  // the last one is attacked, the ones before pass
+    bool dropped;   // the reply wait ends it
   };
+  const std::string authentication = kNtsAuthenticationFailedLine;
   const Attack attacks[] = {
-      {"an earlier reply replayed", nullptr, ReplayFirst(), 2, kNtsAuthenticationFailedLine, false},
-      {"the authenticator stripped", nullptr, CutTo(kAuthenticatorField), 1, kNtsAuthenticationFailedLine,
-       false},
-      {"only the plain header left", nullptr, CutTo(48), 1, kNtsAuthenticationFailedLine, false},
-      {"a NAK forged for the request", nullptr, ForgedNak(), 1, kNtsNakLine, false},
-      {"the request's cookie changed: chronyd's NAK", FlipByte(kIdentifierBody + 36 + 10), nullptr, 1,
-       kNtsNakLine, false},
-      {"the reply dropped", nullptr, [](const Bytes&) { return std::optional<Bytes>(); }, 1,
-       TimeoutText(kProxyAddress, server_->ntpPort()), true},
+      {"an earlier reply replayed", nullptr, ReplayFirst(), authentication, 2, false},
+      {"the authenticator stripped", nullptr, CutTo(kAuthenticatorField), authentication, 1, false},
+      {"only the plain header left", nullptr, CutTo(48), authentication, 1, false},
+      {"a NAK forged for the request", nullptr, ForgedNak(), kNtsNakLine, 1, false},
+      {"the request's cookie changed: chronyd's NAK", FlipByte(kIdentifierBody + 36 + 10), nullptr,
+       kNtsNakLine, 1, false},
+      {"the reply dropped", nullptr, [](const Bytes&) { return std::optional<Bytes>(); },
+       TimeoutText(kProxyAddress, server_->ntpPort()), 1, true},
   };
   RigThroughProxy(&replyWait_);
   for (const Attack& attack : attacks) {
