@@ -68,7 +68,7 @@ void InterferingTcpProxy::Serve() {
   bool serverHasSpoken = false;
   bool clientAnswered = false;  // the client wrote after the server's first bytes
   // A side that has closed is no longer watched; its peer is never told.
-  bool clientOpen = server >= 0;
+  bool clientOpen = true;
   bool serverOpen = server >= 0;
   while (!stop_) {
     pollfd ready[2] = {{clientOpen ? client : -1, POLLIN, 0}, {serverOpen ? server : -1, POLLIN, 0}};
@@ -77,7 +77,8 @@ void InterferingTcpProxy::Serve() {
       const ssize_t count = recv(client, buffer.data(), buffer.size(), 0);
       if (count <= 0) {
         clientOpen = false;
-      } else {
+        clientClosed_ = true;
+      } else if (server >= 0) {
         if (serverHasSpoken) clientAnswered = true;
         send(server, buffer.data(), static_cast<std::size_t>(count), MSG_NOSIGNAL);
       }

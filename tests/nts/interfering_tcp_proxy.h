@@ -29,6 +29,8 @@ class InterferingTcpProxy {
   const std::string& error() const { return error_; }
   // True once the proxy has interfered (stalled at once: once it has accepted).
   bool interfered() const { return interfered_; }
+  // True once the client has closed its connection.
+  bool clientClosed() const { return clientClosed_; }
 
  private:
   void Serve();
@@ -40,6 +42,7 @@ class InterferingTcpProxy {
   std::string error_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> interfered_{false};
+  std::atomic<bool> clientClosed_{false};
   std::thread thread_;
 };
 

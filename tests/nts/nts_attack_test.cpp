@@ -326,12 +326,16 @@ TEST_F(WireAttackTest, DisconnectEndsAKeyExchangeStalledAfterItsHandshake) {
   InterferingTcpProxy keyExchangeProxy(server_->keyExchangePort(),
                                        InterferingTcpProxy::Interference::kStallAfterHandshake);
   ASSERT_EQ(keyExchangeProxy.error(), "");
+  // Far beyond the wait below: only 切断 can close the connection in time.
+  exchanger_ = std::make_unique<QtKeyExchanger>(std::chrono::seconds(60));
   Rig("nts://127.0.0.1:" + std::to_string(keyExchangeProxy.port()), server_->certFile());
   rig_->engine->ConnectAction();
   ASSERT_TRUE(testing::RunEventsUntil([&] { return keyExchangeProxy.interfered(); }));
   ASSERT_TRUE(rig_->status.ExchangePending());
   rig_->engine->ConnectAction();  // 切断
   EXPECT_FALSE(rig_->status.ExchangePending());
+  // The program closes the connection; the server is never waited for.
+  EXPECT_TRUE(testing::RunEventsUntil([&] { return keyExchangeProxy.clientClosed(); }));
   testing::DrainEvents();
   EXPECT_EQ(rig_->LogText(), ">>接続開始>>\n");
   EXPECT_EQ(rig_->end.count(), 0);
