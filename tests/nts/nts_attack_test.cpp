@@ -2,19 +2,21 @@
 // loopback, through proxies of the test's own: chronyd's key exchange names
 // 127.0.0.2 as the NTP server, where a UDP proxy passes the datagrams to and
 // from chronyd on 127.0.0.1, changing them as a case says; a TCP proxy in
-// front of the key exchange stalls, cuts or alters it. Each attack must end with its own red
-// line, no clock set asked and no plain request sent.
+// front of the key exchange stalls, cuts or alters it. Each attack must end
+// with its own red line, no clock set asked and no plain request sent.
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interfering_tcp_proxy.h"
@@ -38,8 +40,8 @@ using Bytes = std::vector<std::uint8_t>;
 using Tamper = TamperingUdpProxy::Tamper;
 
 constexpr char kProxyAddress[] = "127.0.0.2";
-constexpr double kServerShiftSec = 3.25;  // positive: the server's clock is ahead
-constexpr std::int64_t kTicksPerSec = 10000000;
+constexpr double kServerShiftSec = 3.25;         // positive: the server's clock is ahead
+constexpr std::int64_t kTicksPerSec = 10000000;  // 100-ns ticks
 // chronyd's 228-byte reply: the header, the unique identifier's field, then
 // the authenticator's field (type, length, nonce length, ciphertext length,
 // the nonce, and the ciphertext: the tag, then one sealed cookie field).
@@ -50,6 +52,8 @@ constexpr std::size_t kNonce = kAuthenticatorField + 8;
 constexpr std::size_t kTag = kNonce + 16;
 constexpr std::size_t kSealedCookie = kTag + 16;
 constexpr std::size_t kReplySize = 228;
+// The smallest sealed request: header, identifier, one 100-byte cookie, authenticator.
+constexpr std::size_t kSmallestRequest = 228;
 
 const char* PlaceIn228ByteReply(std::size_t offset) {
   if (offset == 0) return "leap, version, mode";
@@ -193,7 +197,7 @@ class WireAttackTest : public NtsRigTest {
     EXPECT_EQ(proxy_->requests().size() - firstProxied_, sent.size() - firstSent_);
     for (std::size_t i = firstSent_; i < sent.size(); ++i) {
       // A unique identifier's field after the header: never a plain 48-byte request.
-      ASSERT_GE(sent[i].size(), kReplySize);
+      ASSERT_GE(sent[i].size(), kSmallestRequest);
       EXPECT_EQ(sent[i][kIdentifierField], 0x01);
       EXPECT_EQ(sent[i][kIdentifierField + 1], 0x04);
     }
