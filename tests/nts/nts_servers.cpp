@@ -66,7 +66,8 @@ bool MakeCertificate(const std::string& dir, const std::string& names, std::stri
 
 ChronydNtsServer::~ChronydNtsServer() { Stop(); }
 
-bool ChronydNtsServer::Start(const std::string& offset, const std::string& preload) {
+bool ChronydNtsServer::Start(const std::string& offset, const std::string& preload,
+                             const std::string& ntpServer) {
   Stop();
   // Under /tmp: chronyd's socket paths must stay short.
   scratch_ = std::make_unique<tokeiro::testing::ScratchDirectory>("/tmp");
@@ -83,6 +84,7 @@ bool ChronydNtsServer::Start(const std::string& offset, const std::string& prelo
     std::vector<std::string> args{"bash", kScripts + "/start_nts_server.sh", "--offset",
                                   offset, std::to_string(ntpPort_),          std::to_string(keyExchangePort_),
                                   dir_};
+    if (!ntpServer.empty()) args.insert(args.begin() + 4, {"--ntp-server", ntpServer});
     if (!preload.empty()) args.push_back(preload);
     const int status = tokeiro::testing::RunScript(args, output);
     if (status == 0) {

@@ -31,8 +31,10 @@ class ChronydNtsServer {
   ChronydNtsServer& operator=(const ChronydNtsServer&) = delete;
 
   // offset: the server clock's shift as libfaketime takes it ("+3.25");
-  // preload: a library preloaded into chronyd besides libfaketime.
-  bool Start(const std::string& offset = "+0", const std::string& preload = {});
+  // preload: a library preloaded into chronyd besides libfaketime;
+  // ntpServer: the NTP server address the key exchange names (none: its own).
+  bool Start(const std::string& offset = "+0", const std::string& preload = {},
+             const std::string& ntpServer = {});
   void Stop();
   std::uint16_t keyExchangePort() const { return keyExchangePort_; }
   std::uint16_t ntpPort() const { return ntpPort_; }

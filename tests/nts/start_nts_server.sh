@@ -5,16 +5,28 @@
 # fresh self-signed certificate for 127.0.0.1 and localhost made in DIR
 # (DIR/cert.pem, for the client to trust as its CA file). Exits 0 once the
 # key-exchange port accepts connections; stop it with stop_chrony_server.sh DIR.
-# Usage: start_nts_server.sh [--offset OFFSET] NTP_PORT KE_PORT DIR [PRELOAD_LIBRARY]
+# Usage: start_nts_server.sh [--offset OFFSET] [--ntp-server ADDRESS] NTP_PORT KE_PORT DIR [PRELOAD_LIBRARY]
 #   --offset OFFSET: the server's clock shift as libfaketime takes it (+0 by default).
+#   --ntp-server ADDRESS: the NTP server the key exchange names to clients
+#   (none by default: the key-exchange host); NTP is still served on 127.0.0.1.
 set -euo pipefail
 offset=+0
-if [ "${1:-}" = --offset ]; then
-  offset=${2:?--offset needs a shift}
-  shift 2
-fi
+ntp_server=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --offset)
+      offset=${2:?--offset needs a shift}
+      shift 2
+      ;;
+    --ntp-server)
+      ntp_server=${2:?--ntp-server needs an address}
+      shift 2
+      ;;
+    *) break ;;
+  esac
+done
 if [ $# -lt 3 ]; then
-  echo "usage: $0 [--offset OFFSET] NTP_PORT KE_PORT DIR [PRELOAD_LIBRARY]" >&2
+  echo "usage: $0 [--offset OFFSET] [--ntp-server ADDRESS] NTP_PORT KE_PORT DIR [PRELOAD_LIBRARY]" >&2
   exit 2
 fi
 ntp_port=$1
@@ -32,6 +44,9 @@ ntsservercert $dir/cert.pem
 ntsport $ke_port
 ntsdumpdir $dir/nts
 CONF
+if [ -n "$ntp_server" ]; then
+  echo "ntsntpserver $ntp_server" >>"$dir/nts.conf"
+fi
 if [ "$(id -u)" -eq 0 ] && id _chrony >/dev/null 2>&1; then
   chown -R _chrony: "$dir"
 fi
