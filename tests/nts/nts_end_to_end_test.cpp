@@ -12,13 +12,10 @@
 #include <string>
 #include <utility>
 
-#include "fake_host_resolver.h"
-#include "nts/openssl_packet_codec.h"
+#include "nts_rig.h"
 #include "nts_servers.h"
-#include "platform/qt/qt_key_exchanger.h"
 #include "platform/system_time.h"
 #include "qt_event_loop.h"
-#include "sync/engine_on_real_socket.h"
 #include "sync/nts_messages.h"
 
 namespace tokeiro {
@@ -26,52 +23,12 @@ namespace {
 
 using nts::testing::ChronydNtsServer;
 using testing::EngineOnRealSocket;
+using testing::NtsRigTest;
 
 constexpr std::int64_t kTicksPerMs = 10000;  // 100-ns ticks
 constexpr double kServerShiftSec = 3.25;     // positive: the server's clock is ahead
 
 std::int64_t Ticks(const SYSTEMTIME& t) { return static_cast<std::int64_t>(FileTimeTicks(ToFileTime(t))); }
-
-// The engine on its real socket and the Qt driver of the key exchange, with
-// a resolver that knows only the names a case gives (dotted addresses need none).
-class NtsRigTest : public ::testing::Test {
- protected:
-  // Counts the key exchanges the engine starts on the real driver.
-  class CountingKeyExchanger : public NtsKeyExchanger {
-   public:
-    explicit CountingKeyExchanger(NtsKeyExchanger*& real) : real_(real) {}
-    void Start(const NtsKeyExchangeTarget& target,
-               std::function<void(const NtsKeyExchangeOutcome&)> done) override {
-      ++starts;
-      real_->Start(target, std::move(done));
-    }
-    void Abort() override { real_->Abort(); }
-    int starts = 0;
-
-   private:
-    NtsKeyExchanger*& real_;
-  };
-
-  void Rig(const std::string& entry, const std::string& caFile) {
-    rig_ = std::make_unique<EngineOnRealSocket>(0);
-    rig_->settings.serverList = {entry};
-    rig_->settings.ntsCaFile = caFile;
-    rig_->view.SetServerEditText(entry);
-    rig_->engine.reset();
-    rig_->engine = std::make_unique<SyncEngine>(
-        SyncDependencies{rig_->settings, rig_->view, rig_->status, rig_->log, rig_->end, rig_->replyTimeout,
-                         rig_->socket, resolver_, rig_->clock, rig_->setter},
-        NtsDependencies{&counting_, &codec_});
-    real_ = exchanger_.get();
-  }
-
-  testing::FakeHostResolver resolver_;
-  std::unique_ptr<QtKeyExchanger> exchanger_ = std::make_unique<QtKeyExchanger>();
-  NtsKeyExchanger* real_ = nullptr;
-  CountingKeyExchanger counting_{real_};
-  nts::OpenSslPacketCodec codec_;
-  std::unique_ptr<EngineOnRealSocket> rig_;
-};
 
 class NtsEndToEndTest : public NtsRigTest {
  protected:

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "fake_host_resolver.h"
+#include "nts/openssl_packet_codec.h"
+#include "platform/qt/qt_key_exchanger.h"
+#include "platform/timer.h"
+#include "sync/engine_on_real_socket.h"
+
+namespace tokeiro::testing {
+
+// The engine on its real socket and the Qt driver of the key exchange, with
+// a resolver that knows only the names a case gives (dotted addresses need none).
+class NtsRigTest : public ::testing::Test {
+ protected:
+  // Counts the key exchanges the engine starts on the real driver.
+  class CountingKeyExchanger : public NtsKeyExchanger {
+   public:
+    explicit CountingKeyExchanger(NtsKeyExchanger*& real) : real_(real) {}
+    void Start(const NtsKeyExchangeTarget& target,
+               std::function<void(const NtsKeyExchangeOutcome&)> done) override {
+      ++starts;
+      real_->Start(target, std::move(done));
+    }
+    void Abort() override { real_->Abort(); }
+    int starts = 0;
+
+   private:
+    NtsKeyExchanger*& real_;
+  };
+
+  // codec: another than OpenSSL's own; replyTimeout: another than the rig's Qt timer.
+  void Rig(const std::string& entry, const std::string& caFile, NtsPacketCodec* codec = nullptr,
+           Timer* replyTimeout = nullptr) {
+    rig_ = std::make_unique<EngineOnRealSocket>(0);
+    rig_->settings.serverList = {entry};
+    rig_->settings.ntsCaFile = caFile;
+    rig_->view.SetServerEditText(entry);
+    rig_->engine.reset();
+    rig_->engine = std::make_unique<SyncEngine>(
+        SyncDependencies{rig_->settings, rig_->view, rig_->status, rig_->log, rig_->end,
+                         replyTimeout != nullptr ? *replyTimeout : rig_->replyTimeout, rig_->socket,
+                         resolver_, rig_->clock, rig_->setter},
+        NtsDependencies{&counting_, codec != nullptr ? codec : &codec_});
+    real_ = exchanger_.get();
+  }
+
+  FakeHostResolver resolver_;
+  std::unique_ptr<QtKeyExchanger> exchanger_ = std::make_unique<QtKeyExchanger>();
+  NtsKeyExchanger* real_ = nullptr;
+  CountingKeyExchanger counting_{real_};
+  nts::OpenSslPacketCodec codec_;
+  std::unique_ptr<EngineOnRealSocket> rig_;
+};
+
+}  // namespace tokeiro::testing
