@@ -62,9 +62,10 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS LD_PRELOAD
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 bash "$here/make_test_certificate.sh" "$dir" 30 "IP:127.0.0.1,DNS:localhost"
-# disable ntp: no clock discipline; the orphan source gives stratum 8 after 1 s.
+# disable ntp: no clock discipline. orphanwait 0: the orphan source gives
+# stratum 8 from ntpd's first second on (1 s later with orphanwait 1).
 # restrict 127.0.0.1 without flags: otherwise ntpd stops answering loopback
-# for good after three requests in a row, as the tests send them.
+# for good after a few requests in a row, as the tests send them.
 cat >"$dir/ntp.conf" <<CONF
 nts enable mintls TLS1.3
 nts key $dir/key.pem
@@ -72,7 +73,7 @@ nts cert $dir/cert.pem
 nts cookie $dir/cookies
 disable ntp
 disable kernel
-tos orphan 8 orphanwait 1
+tos orphan 8 orphanwait 0
 driftfile $dir/ntp.drift
 statsdir $dir/
 restrict 127.0.0.1
