@@ -106,10 +106,14 @@ class NtpsecEndToEndTest : public NtsRigTest {
     if (!unavailable_.empty()) GTEST_SKIP() << "ntpsec's ntpd cannot run here: " << unavailable_;
     ASSERT_EQ(startError_, "") << "ntpd did not start";
   }
+  // The engine goes before the codec and timer it was given.
+  void TearDown() override { rig_.reset(); }
 
   // Its default port: ntpd's key exchange listens on 4460 only.
   static std::string Entry() { return "nts://127.0.0.1"; }
 
+  TamperingCodec tampering_{codec_};
+  testing::FakeTimer replyTimeout_;
   static NtpsecNtsServer* server_;
   static std::string unavailable_;
   static std::string startError_;
@@ -166,9 +170,7 @@ TEST_F(NtpsecEndToEndTest, ATamperedRequestIsDroppedAndTheNextCookieStillWorks) 
       {"a byte of the cookie", 84 + 4 + 50},
       {"the last byte of the authenticator's tag", -1},
   };
-  TamperingCodec tampering(codec_);
-  testing::FakeTimer replyTimeout;
-  Rig(Entry(), server_->certFile(), &tampering, &replyTimeout);
+  Rig(Entry(), server_->certFile(), &tampering_, &replyTimeout_);
   EngineOnRealSocket& rig = *rig_;
   ASSERT_TRUE(rig.RunExchange());
   ASSERT_EQ(rig.recorder.calls().size(), 1u) << rig.LogText();
@@ -180,15 +182,15 @@ TEST_F(NtpsecEndToEndTest, ATamperedRequestIsDroppedAndTheNextCookieStillWorks) 
     const int endsBefore = rig.end.count();
     const std::size_t setsBefore = rig.recorder.calls().size();
 
-    tampering.FlipNext(c.flipAt);
+    tampering_.FlipNext(c.flipAt);
     rig.status.ShowStopped();
     rig.engine->ConnectAction();
-    ASSERT_TRUE(testing::RunEventsUntil([&] { return replyTimeout.IsArmed(); }, 30000)) << rig.LogText();
-    ASSERT_EQ(tampering.tampered, static_cast<int>(&c - cases) + 1);
+    ASSERT_TRUE(testing::RunEventsUntil([&] { return replyTimeout_.IsArmed(); }, 30000)) << rig.LogText();
+    ASSERT_EQ(tampering_.tampered, static_cast<int>(&c - cases) + 1);
     // Whatever ntpd would have answered is on the engine's socket once the plain request's answer is back.
     ASSERT_TRUE(PlainRequestAnswered()) << server_->log();
     testing::DrainEvents();
-    ASSERT_TRUE(replyTimeout.Fire()) << "an answer came: " << rig.LogText().substr(logBefore);
+    ASSERT_TRUE(replyTimeout_.Fire()) << "an answer came: " << rig.LogText().substr(logBefore);
     EXPECT_EQ(rig.LogText().substr(logBefore).find("受信ﾊﾟｹｯﾄ数"), std::string::npos);
     EXPECT_NE(rig.LogText().substr(logBefore).find(timeoutLine), std::string::npos)
         << rig.LogText().substr(logBefore);
