@@ -17,7 +17,8 @@ endif()
 #                    [MAIN gtest|widgets|own] [TIMEOUT <s>] [LABELS <label>...]
 #                    [TEST_FILTER <filter>] [JAPANESE_LOCALE <name> <filter>]
 #                    [DISPLAY <mode>... NAME <name> [CASES <case>...] [ARGS <arg>...]
-#                     [ENVIRONMENT <VAR=value>...]])
+#                     [ENVIRONMENT <VAR=value>...]]
+#                    [SANDBOX <script> NAME <name>])
 #
 # MAIN: gtest (the default) links GoogleTest's main(); widgets the one in
 # tests/support that makes a QApplication first; own means the sources have one.
@@ -29,8 +30,11 @@ endif()
 # manager, under tests/ui/with_display.sh <mode>, as the test NAME; with several
 # modes as one test NAME.<mode> each; with CASES as one test NAME.<case> for
 # each, which runs the GoogleTest tests */<case> only. ARGS go to the program.
+# With SANDBOX the whole program runs offscreen under the script (which runs
+# its arguments) as the one test NAME, so that its cases share what the
+# script makes for them.
 function(tokeiro_add_test target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MAIN;TIMEOUT;TEST_FILTER;NAME"
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MAIN;TIMEOUT;TEST_FILTER;NAME;SANDBOX"
                         "SOURCES;LIBS;LABELS;JAPANESE_LOCALE;DISPLAY;CASES;ARGS;ENVIRONMENT")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tokeiro_add_test(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
@@ -80,6 +84,15 @@ function(tokeiro_add_test target)
       add_test(NAME ${ARG_NAME} COMMAND ${run} ${ARG_DISPLAY} $<TARGET_FILE:${target}> ${ARG_ARGS})
       set_tests_properties(${ARG_NAME} PROPERTIES ${properties} ENVIRONMENT "${environment}")
     endif()
+    return()
+  endif()
+  if(ARG_SANDBOX)
+    if(NOT ARG_NAME OR ARG_CASES OR ARG_ARGS OR ARG_ENVIRONMENT)
+      message(FATAL_ERROR "tokeiro_add_test(${target}): SANDBOX needs a NAME and takes no CASES, ARGS or ENVIRONMENT")
+    endif()
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_SANDBOX} $<TARGET_FILE:${target}>)
+    set_tests_properties(${ARG_NAME} PROPERTIES ${properties}
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
     return()
   endif()
   if(ARG_NAME OR ARG_CASES OR ARG_ARGS OR ARG_ENVIRONMENT)

@@ -152,7 +152,9 @@ class WireAttackTest : public NtsRigTest {
   }
 
   std::string Entry() const { return "nts://127.0.0.1:" + std::to_string(server_->keyExchangePort()); }
-  void RigThroughProxy(Timer* replyTimeout = nullptr) { Rig(Entry(), server_->certFile(), replyTimeout); }
+  void RigThroughProxy(Timer* replyTimeout = nullptr) {
+    Rig(Entry(), server_->certFile(), nullptr, replyTimeout);
+  }
 
   // One 接続 and the events until the exchange has ended (at most 10 s);
   // false when it has not.

@@ -16,7 +16,6 @@
 #include "nts_servers.h"
 #include "platform/system_time.h"
 #include "qt_event_loop.h"
-#include "sync/engine_on_real_socket.h"
 #include "sync/nts_messages.h"
 
 namespace tokeiro {

@@ -10,6 +10,7 @@
 #include "fake_host_resolver.h"
 #include "nts/openssl_packet_codec.h"
 #include "platform/qt/qt_key_exchanger.h"
+#include "platform/timer.h"
 #include "sync/engine_on_real_socket.h"
 
 namespace tokeiro::testing {
@@ -34,8 +35,9 @@ class NtsRigTest : public ::testing::Test {
     NtsKeyExchanger*& real_;
   };
 
-  // replyTimeout: the reply wait's timer; the rig's own Qt timer when null.
-  void Rig(const std::string& entry, const std::string& caFile, Timer* replyTimeout = nullptr) {
+  // codec: another than OpenSSL's own; replyTimeout: another than the rig's Qt timer.
+  void Rig(const std::string& entry, const std::string& caFile, NtsPacketCodec* codec = nullptr,
+           Timer* replyTimeout = nullptr) {
     rig_ = std::make_unique<EngineOnRealSocket>(0);
     rig_->settings.serverList = {entry};
     rig_->settings.ntsCaFile = caFile;
@@ -45,7 +47,7 @@ class NtsRigTest : public ::testing::Test {
         SyncDependencies{rig_->settings, rig_->view, rig_->status, rig_->log, rig_->end,
                          replyTimeout != nullptr ? *replyTimeout : rig_->replyTimeout, rig_->socket,
                          resolver_, rig_->clock, rig_->setter},
-        NtsDependencies{&counting_, &codec_});
+        NtsDependencies{&counting_, codec != nullptr ? codec : &codec_});
     real_ = exchanger_.get();
   }
 

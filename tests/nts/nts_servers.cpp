@@ -9,8 +9,11 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -102,6 +105,56 @@ bool ChronydNtsServer::Start(const std::string& offset, const std::string& prelo
 void ChronydNtsServer::Stop() {
   if (dir_.empty()) return;
   tokeiro::testing::RunScript({"bash", kChronyScripts + "/stop_chrony_server.sh", dir_}, dir_ + "/stop.out");
+  scratch_.reset();
+  dir_.clear();
+}
+
+NtpsecNtsServer::~NtpsecNtsServer() { Stop(); }
+
+std::string NtpsecNtsServer::Unavailable() {
+  const char* sandbox = std::getenv("TOKEIRO_NTPSEC_SANDBOX");
+  if (sandbox == nullptr) return "not run through tests/nts/ntpsec_sandbox.sh";
+  if (std::string_view(sandbox) != "ok") return sandbox;
+  const char* ntpd = std::getenv("TOKEIRO_NTPD");
+  const std::string path = ntpd != nullptr ? ntpd : kScripts + "/../../build-tools/ntpsec/usr/sbin/ntpd";
+  if (access(path.c_str(), X_OK) != 0) return "no ntpd at " + path + " (scripts/setup test unpacks it)";
+  return {};
+}
+
+bool NtpsecNtsServer::Start(const std::string& offset, const std::string& preload) {
+  Stop();
+  scratch_ = std::make_unique<tokeiro::testing::ScratchDirectory>();
+  dir_ = scratch_->path().string();
+  if (dir_.empty()) {
+    error_ = "cannot create a directory for ntpd";
+    return false;
+  }
+  const std::string output = dir_ + "/start.out";
+  const int status = tokeiro::testing::RunScript(
+      {"bash", kScripts + "/start_ntpsec_server.sh", dir_, offset, preload}, output);
+  const std::string pid = tokeiro::testing::ReadFile(dir_ + "/ntpd.pid");
+  pid_ = std::atoi(pid.c_str());
+  if (status == 0) {
+    error_.clear();
+    return true;
+  }
+  error_ =
+      "start_ntpsec_server.sh exit " + std::to_string(status) + ":\n" + tokeiro::testing::ReadFile(output);
+  Stop();
+  return false;
+}
+
+std::string NtpsecNtsServer::log() const { return tokeiro::testing::ReadFile(dir_ + "/ntpd.log"); }
+
+void NtpsecNtsServer::Stop() {
+  // The sandbox's PID namespace has this program as its init, so ntpd is
+  // its child to reap; a pid reused by another program is left alone.
+  if (pid_ > 0 && tokeiro::testing::ReadFile("/proc/" + std::to_string(pid_) + "/comm") == "ntpd\n" &&
+      kill(pid_, SIGTERM) == 0) {
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = 0;
   scratch_.reset();
   dir_.clear();
 }

@@ -49,6 +49,39 @@ class ChronydNtsServer {
   std::string error_;
 };
 
+// ntpsec's ntpd as an NTS server on its fixed ports (key exchange 4460, NTP
+// 123), started by start_ntpsec_server.sh with a certificate of its own for
+// 127.0.0.1 and localhost. Only inside tests/nts/ntpsec_sandbox.sh, whose
+// network namespace the test program shares with it.
+class NtpsecNtsServer {
+ public:
+  static constexpr std::uint16_t kKeyExchangePort = 4460;
+  static constexpr std::uint16_t kNtpPort = 123;
+
+  NtpsecNtsServer() = default;
+  ~NtpsecNtsServer();
+  NtpsecNtsServer(const NtpsecNtsServer&) = delete;
+  NtpsecNtsServer& operator=(const NtpsecNtsServer&) = delete;
+
+  // Why no ntpd can be started here (no sandbox, ntpd not unpacked); empty
+  // when it can.
+  static std::string Unavailable();
+  // offset: the server clock's shift as libfaketime takes it ("+3.25");
+  // preload: shifted_receive_timestamps, which shifts the kernel's stamps alike.
+  bool Start(const std::string& offset, const std::string& preload);
+  void Stop();
+  std::string certFile() const { return dir_ + "/cert.pem"; }
+  // ntpd's log so far, for a failure's message.
+  std::string log() const;
+  const std::string& error() const { return error_; }
+
+ private:
+  std::unique_ptr<tokeiro::testing::ScratchDirectory> scratch_;
+  std::string dir_;
+  int pid_ = 0;
+  std::string error_;
+};
+
 // Listens on 127.0.0.1 and never says a word: the kernel completes each
 // connection, nobody answers the TLS handshake.
 class SilentListener {
