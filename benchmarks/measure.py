@@ -789,10 +789,11 @@ def main():
             window = measure_window(args.samples, args.exchanges)
             print("log ...", file=sys.stderr)
             log_rows = measure_log()
-            print("NTS ...", file=sys.stderr)
-            nts = measure_nts(args.samples)
             print("idle ...", file=sys.stderr)
             idle.join(timeout=2 * args.idle + 120)
+            # Last, so that the figures above are taken as they were before.
+            print("NTS ...", file=sys.stderr)
+            nts = measure_nts(args.samples)
             text = report(args, accuracy, startup, window, log_rows, idle) + "\n" + report_nts(args, nts)
     except Failure as e:
         print("benchmarks: %s" % e, file=sys.stderr)
