@@ -754,8 +754,8 @@ def report_nts(args, nts):
         "the reply around the round trip. The engine checks and sets in the same event; the columns count "
         "the key exchanges started and the exchanges that asked for no set. Most of a key exchange's time is "
         "OpenSSL reading the system's store of roots (`/etc/ssl/certs`), which every key exchange does in one "
-        "step on the user-interface thread; the "
-        "third row points `SSL_CERT_FILE` at the CA file and `SSL_CERT_DIR` at nothing to show it.")
+        "step on the user-interface thread; the row "
+        "\"… the same\" points `SSL_CERT_FILE` at the CA file and `SSL_CERT_DIR` at nothing to show it.")
     return "\n".join(out) + "\n"
 
 
