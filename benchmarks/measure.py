@@ -4,7 +4,8 @@ Called by benchmarks/run once everything is built. Every client that could set
 the clock (the program, ntpdig -S, chronyd -Q) runs as an unprivileged user
 with the recording preload library, which writes each clock set down instead
 of making it. Time servers are Debian's chronyd -x on 127.0.0.1, their clocks
-shifted by libfaketime.
+shifted by libfaketime; the NTS servers are the same chronyd with its key
+exchange on, trusted through a certificate made for the run.
 """
 
 import argparse
@@ -25,6 +26,7 @@ import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CHRONY_SCRIPTS = os.path.join(REPO, "tests", "sync", "chrony")
+NTS_SCRIPTS = os.path.join(REPO, "tests", "nts")
 PYTHON = "/usr/bin/python3"  # Debian's, which has the ntp module
 
 SHIFTS = [("+0", 0.0), ("+0.25", 0.25), ("-1.5", -1.5), ("+3.25", 3.25)]  # libfaketime text, seconds
@@ -49,6 +51,7 @@ class Paths:
         self.engine = os.path.join(bench, "tokeiro_engine_accuracy")
         self.window = os.path.join(bench, "tokeiro_window_benchmark")
         self.log = os.path.join(bench, "tokeiro_log_benchmark")
+        self.session = os.path.join(bench, "tokeiro_session_benchmark")
         self.program = os.path.join(self.build, "src", "app", "tokeiro")
         self.ntpdig = os.path.join(REPO, "benchmarks", "ntpdig_on_port.py")
         self.chronyd = shutil.which("chronyd") or "/usr/sbin/chronyd"
@@ -57,7 +60,8 @@ class Paths:
             self.chronyd = private
 
     def check(self):
-        for path in (self.recorder, self.no_kernel_timestamps, self.engine, self.window, self.log, self.program):
+        for path in (self.recorder, self.no_kernel_timestamps, self.engine, self.window, self.log, self.program,
+                     self.session):
             if not os.path.isfile(path):
                 raise Failure("missing %s (benchmarks/run builds it)" % path)
         for path in ("/usr/bin/ntpdig", self.chronyd, PYTHON):
@@ -131,6 +135,12 @@ def free_udp_port():
         return s.getsockname()[1]
 
 
+def free_tcp_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 class TimeServer:
     """chronyd -x on 127.0.0.1, its clock shifted by `shift` (libfaketime text)."""
 
@@ -150,6 +160,33 @@ class TimeServer:
                 return
             error = done.stdout + done.stderr
         raise Failure("time server %s did not start:\n%s" % (shift, error))
+
+    def stop(self):
+        subprocess.run(["bash", os.path.join(CHRONY_SCRIPTS, "stop_chrony_server.sh"), self.dir],
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+
+
+class NtsTimeServer:
+    """The same chronyd with its key exchange on 127.0.0.1 as well, as the NTS
+    tests start it (start_nts_server.sh); cert is the certificate to trust."""
+
+    def __init__(self, scratch, shift):
+        self.dir = os.path.join(scratch.root, "nts%s" % shift)
+        os.makedirs(self.dir, exist_ok=True)
+        self.cert = os.path.join(self.dir, "cert.pem")
+        error = ""
+        for _ in range(3):  # another program may take a free port first
+            port, ke_port = free_udp_port(), free_tcp_port()
+            done = subprocess.run(
+                ["bash", os.path.join(NTS_SCRIPTS, "start_nts_server.sh"), "--offset", shift, str(port),
+                 str(ke_port), self.dir, PATHS.no_kernel_timestamps],
+                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
+            if done.returncode == 0:
+                self.port, self.ke_port = port, ke_port
+                return
+            error = done.stdout + done.stderr
+            self.stop()
+        raise Failure("NTS time server %s did not start:\n%s" % (shift, error))
 
     def stop(self):
         subprocess.run(["bash", os.path.join(CHRONY_SCRIPTS, "stop_chrony_server.sh"), self.dir],
@@ -265,11 +302,16 @@ def ntpdig_step(home, port, record):
     return offset, read_record(record)
 
 
-def chronyd_measure(home, port, record):
-    """chronyd -Q -x: the offset it measures once (s; positive: this machine is behind)."""
+def chronyd_measure(home, port, record, nts=None):
+    """chronyd -Q -x: the offset it measures once (s; positive: this machine is behind).
+    nts: (key-exchange port, certificate to trust) for an NTS source."""
     conf = os.path.join(home, "chronyd-q.conf")
     with open(conf, "w") as f:
-        f.write("server 127.0.0.1 port %d iburst maxsamples 1\n" % port)
+        if nts is None:
+            f.write("server 127.0.0.1 port %d iburst maxsamples 1\n" % port)
+        else:
+            f.write("server 127.0.0.1 port %d iburst maxsamples 1 nts ntsport %d\n" % (port, nts[0]))
+            f.write("ntstrustedcerts %s\n" % nts[1])
         f.write("cmdport 0\nport 0\n")
         f.write("pidfile %s/chronyd-q.pid\n" % home)
         f.write("driftfile %s/chronyd-q.drift\n" % home)
@@ -282,6 +324,24 @@ def chronyd_measure(home, port, record):
     if match is None:
         return None
     return float(match.group(1))
+
+
+def session_exchanges(home, entry, ca_file, sessions, extra_env=None):
+    """tokeiro_session_benchmark's exchanges, first and second of each session:
+    dicts of key_exchanges and, unless lost, offset (s) and connect_to_set (ms)."""
+    done = run_client([PATHS.session, entry, ca_file, str(sessions)], SCRATCH.env(home, extra=extra_env),
+                      cwd=home, timeout=60 + sessions * 50)
+    first, second = [], []
+    for number, line in enumerate(done.stdout.splitlines()):
+        words = line.split()
+        exchange = {"key_exchanges": int(words[0])}
+        if words[1] != "lost":
+            exchange["offset"] = float(words[1])
+            exchange["connect_to_set"] = int(words[2]) / 1e6
+        (first if number % 2 == 0 else second).append(exchange)
+    if not first:
+        raise Failure("session benchmark %s failed:\n%s" % (entry, done.stderr[-2000:]))
+    return first, second
 
 
 # ---------------------------------------------------------------- measurements
@@ -341,6 +401,53 @@ def measure_startup(app, port, runs, record):
         if send is not None:
             sent.append((int(send[2]) - spawned) / 1e6)
     return {"shown": shown, "sent": sent, "runs": runs}
+
+
+def measure_nts(samples):
+    """Per offset: the engine's SNTP and NTS exchanges and chronyd -Q with each
+    source, against one NTS-enabled chronyd; the connect-to-set times at the first."""
+    rows = []
+    timing = None
+    home = SCRATCH.client_dir("nts")
+    record = os.path.join(SCRATCH.client_dir("nts-records"), "record.txt")
+    for shift, true_offset in SHIFTS:
+        server = NtsTimeServer(SCRATCH, shift)
+        try:
+            plain_entry = "127.0.0.1:%d" % server.port
+            nts_entry = "nts://127.0.0.1:%d" % server.ke_port
+            done = run_client([PATHS.engine, str(server.port), str(samples)], SCRATCH.env(home), cwd=home,
+                              timeout=60 + samples * 6)
+            sntp = [abs(float(v) - true_offset) * 1e6 for v in done.stdout.split() if v != "lost"]
+            with_ke, with_cookie = session_exchanges(home, nts_entry, server.cert, samples)
+            chrony, chrony_nts = [], []
+            for _ in range(samples):
+                value = chronyd_measure(home, server.port, record)
+                if value is not None:
+                    chrony.append(abs(value - true_offset) * 1e6)
+                value = chronyd_measure(home, server.port, record, (server.ke_port, server.cert))
+                if value is not None:
+                    chrony_nts.append(abs(value - true_offset) * 1e6)
+
+            def errors(exchanges):
+                return [abs(e["offset"] - true_offset) * 1e6 for e in exchanges if "offset" in e]
+
+            rows.append({"shift": true_offset, "sntp": sntp, "nts_ke": errors(with_ke),
+                         "nts_cookie": errors(with_cookie), "chronyd": chrony, "chronyd_nts": chrony_nts})
+            if timing is None:
+                plain_first, plain_second = session_exchanges(home, plain_entry, "", samples)
+                # The same key exchange trusting the CA file alone: the system's store is not read.
+                own_store, _ = session_exchanges(home, nts_entry, server.cert, samples,
+                                                 {"SSL_CERT_FILE": server.cert,
+                                                  "SSL_CERT_DIR": os.path.join(SCRATCH.root, "no-certs")})
+                timing = {"shift": true_offset, "sessions": samples, "rows": [
+                    ("SNTP, first exchange of a session", plain_first),
+                    ("SNTP, second exchange of a session", plain_second),
+                    ("NTS with a key exchange (first of a session)", with_ke),
+                    ("… the same, SSL_CERT_FILE set to the CA file (no system store)", own_store),
+                    ("NTS with a kept cookie (second of a session)", with_cookie)]}
+        finally:
+            server.stop()
+    return rows, timing
 
 
 def measure_window(samples, exchanges):
@@ -610,6 +717,48 @@ def report(args, accuracy, startup, window, log_rows, idle):
     return "\n".join(out) + "\n"
 
 
+def report_nts(args, nts):
+    rows, timing = nts
+    out = []
+    say = out.append
+    say("## NTS beside SNTP, one NTS-enabled chronyd per offset: |measured offset − true offset|, µs, "
+        "%d of each per offset (min / median / max)" % args.samples)
+    say("")
+    say("| Server offset | Tokeiro SNTP | Tokeiro NTS, after a key exchange | Tokeiro NTS, kept cookie | "
+        "chronyd -Q -x | chronyd -Q -x, NTS | NTS / SNTP | NTS / chronyd NTS |")
+    say("|---|---|---|---|---|---|---|---|")
+    for row in rows:
+        say("| %+.2f s | %s | %s | %s | %s | %s | %s | %s |" % (
+            row["shift"], triple(row["sntp"], 0), triple(row["nts_ke"], 0), triple(row["nts_cookie"], 0),
+            triple(row["chronyd"], 0), triple(row["chronyd_nts"], 0), ratio(row["nts_cookie"], row["sntp"]),
+            ratio(row["nts_cookie"], row["chronyd_nts"])))
+    say("")
+    say("Ratios are of the medians, NTS with a kept cookie. Tokeiro SNTP is the engine benchmark "
+        "(`tokeiro_engine_accuracy`) against this server's plain port; Tokeiro NTS comes from sessions of two "
+        "exchanges, each session with a new engine, so that the first runs a key exchange and the second "
+        "spends a cookie kept from it. chronyd -Q -x runs with the run's certificate as `ntstrustedcerts`.")
+    say("")
+    say("## Connect to clock set, engine with the recording setter, ms on the monotonic clock "
+        "(%d sessions, server %+.2f s)" % (timing["sessions"], timing["shift"]))
+    say("")
+    say("| Exchange | min | median | max | key exchanges | lost |")
+    say("|---|---|---|---|---|---|")
+    for label, exchanges in timing["rows"]:
+        s = summary([e["connect_to_set"] for e in exchanges if "connect_to_set" in e])
+        say("| %s | %s | %s | %s | %d | %d |" % (
+            label, fmt(s and s[0], 2), fmt(s and s[1], 2), fmt(s and s[2], 2),
+            sum(e["key_exchanges"] for e in exchanges), sum(1 for e in exchanges if "offset" not in e)))
+    say("")
+    say("From the connect action to the setter's call on the same clock: for NTS with a key exchange, TCP and "
+        "TLS 1.3 to chronyd on loopback and its records first; then, for NTS, sealing the request and opening "
+        "the reply around the round trip. The engine checks and sets in the same event; the columns count "
+        "the key exchanges started and the exchanges that asked for no set. Most of a key exchange's time is "
+        "OpenSSL reading the system's store of roots (`/etc/ssl/certs`), which every key exchange does in one "
+        "step on the user-interface thread; the row "
+        "\"… the same\" points `SSL_CERT_FILE` at the CA file and `SSL_CERT_DIR` at nothing to show it.")
+    return "\n".join(out) + "\n"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", required=True, help="the build directory")
@@ -618,6 +767,7 @@ def main():
     parser.add_argument("--exchanges", type=int, default=1000, help="exchanges for the memory figure")
     parser.add_argument("--idle", type=int, default=60, help="seconds of each idle window")
     parser.add_argument("--output", help="also write the report to this file")
+    parser.add_argument("--only", choices=["nts"], help="measure this part alone")
     args = parser.parse_args()
 
     global PATHS, CLIENT, SCRATCH
@@ -627,16 +777,25 @@ def main():
     SCRATCH = Scratch(CLIENT)
     idle = IdleRun(args.idle)
     try:
-        idle.start()
-        print("accuracy and start-up ...", file=sys.stderr)
-        accuracy, startup = measure_accuracy(args.samples, args.startup_runs)
-        print("main window ...", file=sys.stderr)
-        window = measure_window(args.samples, args.exchanges)
-        print("log ...", file=sys.stderr)
-        log_rows = measure_log()
-        print("idle ...", file=sys.stderr)
-        idle.join(timeout=2 * args.idle + 120)
-        text = report(args, accuracy, startup, window, log_rows, idle)
+        if args.only == "nts":
+            print("NTS ...", file=sys.stderr)
+            nts = measure_nts(args.samples)
+            text = "# Tokeiro benchmarks\n\nMeasured %s on %s.\n\n%s" % (
+                time.strftime("%Y-%m-%d"), machine(), report_nts(args, nts))
+        else:
+            idle.start()
+            print("accuracy and start-up ...", file=sys.stderr)
+            accuracy, startup = measure_accuracy(args.samples, args.startup_runs)
+            print("main window ...", file=sys.stderr)
+            window = measure_window(args.samples, args.exchanges)
+            print("log ...", file=sys.stderr)
+            log_rows = measure_log()
+            print("idle ...", file=sys.stderr)
+            idle.join(timeout=2 * args.idle + 120)
+            # Last, so that the figures above are taken as they were before.
+            print("NTS ...", file=sys.stderr)
+            nts = measure_nts(args.samples)
+            text = report(args, accuracy, startup, window, log_rows, idle) + "\n" + report_nts(args, nts)
     except Failure as e:
         print("benchmarks: %s" % e, file=sys.stderr)
         return 1
