@@ -59,6 +59,8 @@ stop() {
 trap stop EXIT
 export WINEPREFIX=$dir/prefix
 mkdir -p "$WINEPREFIX"
+# Offscreen programs: this prefix's desktop stays off the caller's display.
+unset TOKEIRO_WINE_DISPLAY
 bash "$repo/cmake/wine-run.sh" wineboot >"$dir/wineboot.log" 2>&1 &
 wineboot=$!
 
