@@ -1,21 +1,16 @@
 #include "nts/key_exchange_client.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
+#include <openssl/asn1.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <utility>
+
+#include "nts/system_trust.h"
 
 namespace tokeiro::nts {
 namespace {
@@ -36,9 +31,12 @@ std::string OpenSslText() {
   return text;
 }
 
+// A dotted IPv4 or an IPv6 address, as OpenSSL reads them for the check.
 bool IsAddressLiteral(const std::string& host) {
-  unsigned char buffer[sizeof(in6_addr)];
-  return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+  ASN1_OCTET_STRING* address = a2i_IPADDRESS(host.c_str());
+  ERR_clear_error();
+  ASN1_OCTET_STRING_free(address);
+  return address != nullptr;
 }
 
 }  // namespace
@@ -74,15 +72,15 @@ KeyExchangeClient::Wait KeyExchangeClient::Step() {
   }
   if (phase_ == Phase::kConnecting) {
     // Step may be called without the socket being ready: ask it.
-    pollfd ready{socket_, POLLOUT, 0};
-    if (poll(&ready, 1, 0) <= 0) return Wait::kWrite;
-    int error = 0;
-    socklen_t length = sizeof(error);
-    if (getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
-    if (error != 0) {
-      FailErrno(error);
-    } else if (StartTls()) {
-      phase_ = Phase::kHandshake;
+    switch (socket_.CheckConnected()) {
+      case KeyExchangeSocket::Status::kOk:
+        if (StartTls()) phase_ = Phase::kHandshake;
+        break;
+      case KeyExchangeSocket::Status::kWouldBlock:
+        return Wait::kWrite;
+      default:
+        FailSocket();
+        break;
     }
   }
   while (!done()) {
@@ -92,10 +90,11 @@ KeyExchangeClient::Wait KeyExchangeClient::Step() {
     if (!outgoing_.empty()) return Wait::kWrite;
 
     std::uint8_t buffer[4096];
-    const ssize_t received = recv(socket_, buffer, sizeof(buffer), MSG_DONTWAIT);
-    if (received > 0) {
+    std::size_t received = 0;
+    const KeyExchangeSocket::Status status = socket_.Receive(buffer, received);
+    if (status == KeyExchangeSocket::Status::kOk) {
       BIO_write(tls_->network, buffer, static_cast<int>(received));
-    } else if (received == 0) {
+    } else if (status == KeyExchangeSocket::Status::kClosed) {
       // The server closed before the response was whole.
       if (phase_ == Phase::kReading) {
         decoder_.Finish();
@@ -104,10 +103,10 @@ KeyExchangeClient::Wait KeyExchangeClient::Step() {
       } else {
         Fail(KeyExchangeError::kClosedEarly, "closed during the TLS handshake");
       }
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+    } else if (status == KeyExchangeSocket::Status::kWouldBlock) {
       return Wait::kRead;
-    } else if (errno != EINTR) {
-      FailErrno(errno);
+    } else {
+      FailSocket();
     }
   }
   return Wait::kDone;
@@ -118,21 +117,16 @@ void KeyExchangeClient::Abort() {
 }
 
 void KeyExchangeClient::Start() {
-  socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (socket_ < 0) return FailErrno(errno);
-  // Without it the last handshake message waits for a delayed ACK (about 40 ms).
-  const int on = 1;
-  setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(target_.port);
-  address.sin_addr.s_addr = htonl(target_.address);
-  if (connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
-    if (StartTls()) phase_ = Phase::kHandshake;
-  } else if (errno == EINPROGRESS || errno == EINTR) {
-    phase_ = Phase::kConnecting;
-  } else {
-    FailErrno(errno);
+  switch (socket_.Connect(target_.address, target_.port)) {
+    case KeyExchangeSocket::Status::kOk:
+      if (StartTls()) phase_ = Phase::kHandshake;
+      break;
+    case KeyExchangeSocket::Status::kWouldBlock:
+      phase_ = Phase::kConnecting;
+      break;
+    default:
+      FailSocket();
+      break;
   }
 }
 
@@ -148,9 +142,7 @@ bool KeyExchangeClient::StartTls() {
   SSL_CTX_set_min_proto_version(tls.context, TLS1_3_VERSION);
   SSL_CTX_set_max_proto_version(tls.context, TLS1_3_VERSION);
   SSL_CTX_set_verify(tls.context, SSL_VERIFY_PEER, nullptr);
-  // No system store is not an error: an extra CA file may still be given.
-  SSL_CTX_set_default_verify_paths(tls.context);
-  ERR_clear_error();
+  AddSystemTrust(tls.context);
   if (!target_.extraCaFile.empty() &&
       SSL_CTX_load_verify_locations(tls.context, target_.extraCaFile.c_str(), nullptr) != 1) {
     Fail(KeyExchangeError::kCaFileUnusable, target_.extraCaFile + ": " + OpenSslText());
@@ -168,7 +160,7 @@ bool KeyExchangeClient::StartTls() {
   }
   // An empty input is "try again", never the end of the stream: the socket tells that.
   BIO_set_mem_eof_return(tls.network, -1);
-  // The socket's I/O stays ours (send with MSG_NOSIGNAL: no SIGPIPE from a closed peer).
+  // The socket's I/O stays ours (no SIGPIPE from a closed peer, "closed early" seen exactly).
   SSL_set_bio(tls.ssl, tls.network, tls.toNetwork);
 
   std::string alpn;
@@ -295,17 +287,14 @@ void KeyExchangeClient::TakeTlsOutput() {
 }
 
 void KeyExchangeClient::SendPending() {
-  if (!tls_ || socket_ < 0) return;
+  if (!tls_ || socket_.handle() == kNoSocket) return;
   TakeTlsOutput();
   while (!outgoing_.empty()) {
-    const ssize_t sent = send(socket_, outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent > 0) {
-      outgoing_.erase(outgoing_.begin(), outgoing_.begin() + sent);
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      return;
-    } else if (errno != EINTR) {
-      return FailErrno(errno);
-    }
+    std::size_t sent = 0;
+    const KeyExchangeSocket::Status status = socket_.Send(outgoing_, sent);
+    if (status == KeyExchangeSocket::Status::kWouldBlock) return;
+    if (status != KeyExchangeSocket::Status::kOk) return FailSocket();
+    outgoing_.erase(outgoing_.begin(), outgoing_.begin() + static_cast<std::ptrdiff_t>(sent));
   }
 }
 
@@ -317,33 +306,17 @@ void KeyExchangeClient::Fail(KeyExchangeError error, std::string detail) {
   Close();
 }
 
-void KeyExchangeClient::FailErrno(int error) {
-  switch (error) {
-    case ECONNREFUSED:
-      return Fail(KeyExchangeError::kConnectionRefused, std::strerror(error));
-    case ENETUNREACH:
-    case EHOSTUNREACH:
-      return Fail(KeyExchangeError::kUnreachable, std::strerror(error));
-    case ETIMEDOUT:
-      return Fail(KeyExchangeError::kTimedOut, std::strerror(error));
-    case ECONNRESET:
-    case EPIPE:
-      return Fail(KeyExchangeError::kClosedEarly, std::strerror(error));
-    default:
-      return Fail(KeyExchangeError::kSocketError, std::strerror(error));
-  }
-}
+void KeyExchangeClient::FailSocket() { Fail(socket_.error(), socket_.detail()); }
 
 void KeyExchangeClient::Close() {
   phase_ = Phase::kDone;
-  if (tls_ && socket_ >= 0) {
+  if (tls_ && socket_.handle() != kNoSocket) {
     // Once, without waiting: an alert or close_notify tells the server why.
     TakeTlsOutput();
-    if (!outgoing_.empty())
-      (void)send(socket_, outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    std::size_t sent = 0;
+    if (!outgoing_.empty()) (void)socket_.Send(outgoing_, sent);
   }
-  if (socket_ >= 0) ::close(socket_);
-  socket_ = -1;
+  socket_.Close();
   tls_.reset();
   outgoing_.clear();
 }

@@ -11,6 +11,7 @@
 
 #include "nts/key_exchange_failure.h"
 #include "nts/key_exchange_records.h"
+#include "nts/key_exchange_socket.h"
 #include "nts/monotonic_clock.h"
 #include "platform/host_resolver.h"
 
@@ -23,7 +24,7 @@ struct KeyExchangeTarget {
   Ipv4Address address = 0;  // the host, resolved by the caller
   std::uint16_t port = kDefaultKeyExchangePort;
   // A PEM file of CA certificates trusted besides the system's store
-  // (OpenSSL's default paths, which honour SSL_CERT_FILE and SSL_CERT_DIR).
+  // (AddSystemTrust in nts/system_trust.h).
   std::string extraCaFile;
   // Seconds since 1970-01-01 00:00:00 UTC at which the certificate's dates
   // are checked; none: OpenSSL reads the system clock.
@@ -58,8 +59,8 @@ class KeyExchangeClient {
   // Ends it at once as aborted, unless it has already ended.
   void Abort();
 
-  // The socket to wait on; -1 before the start and after the end.
-  int socket() const { return socket_; }
+  // The socket to wait on; kNoSocket before the start and after the end.
+  SocketHandle socket() const { return socket_.handle(); }
   // Time left until the timeout, 0 when it has passed (ms, never negative).
   std::chrono::milliseconds TimeLeft() const;
   bool done() const { return result_.has_value() || failure_.has_value(); }
@@ -75,7 +76,7 @@ class KeyExchangeClient {
   void Advance();
   void FailTls(int sslError);
   void Fail(KeyExchangeError error, std::string detail = {});
-  void FailErrno(int error);
+  void FailSocket();
   void Succeed();
   void TakeTlsOutput();
   void SendPending();
@@ -85,7 +86,7 @@ class KeyExchangeClient {
   MonotonicClock& clock_;
   std::chrono::steady_clock::time_point deadline_{};
   Phase phase_ = Phase::kStart;
-  int socket_ = -1;
+  KeyExchangeSocket socket_;
   std::unique_ptr<Tls> tls_;
   std::vector<std::uint8_t> outgoing_;  // TLS bytes not yet taken by the socket
   ResponseDecoder decoder_;

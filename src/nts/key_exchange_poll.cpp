@@ -1,7 +1,5 @@
 #include "nts/key_exchange_poll.h"
 
-#include <poll.h>
-
 #include <algorithm>
 
 namespace tokeiro::nts {
@@ -14,9 +12,7 @@ void RunKeyExchange(KeyExchangeClient& client, const std::atomic<bool>& cancel,
     if (wait == KeyExchangeClient::Wait::kDone) return;
     // Wakes at the deadline at the latest, so that Step sees the timeout.
     const auto wakeAfter = std::min(client.TimeLeft(), slice);
-    pollfd ready{client.socket(),
-                 static_cast<short>(wait == KeyExchangeClient::Wait::kRead ? POLLIN : POLLOUT), 0};
-    poll(&ready, 1, static_cast<int>(wakeAfter.count()));
+    WaitForSocket(client.socket(), wait == KeyExchangeClient::Wait::kWrite, wakeAfter);
   }
 }
 

@@ -159,16 +159,19 @@ void NtpsecNtsServer::Stop() {
   dir_.clear();
 }
 
-SilentListener::SilentListener() { listener_ = ListenOnLoopback(port_); }
+SilentListener::SilentListener() {
+  const int fd = ListenOnLoopback(port_);
+  if (fd >= 0) listener_ = fd;
+}
 
 SilentListener::~SilentListener() {
-  for (const int fd : accepted_) close(fd);
-  if (listener_ >= 0) close(listener_);
+  for (const SocketHandle fd : accepted_) close(static_cast<int>(fd));
+  if (listener_ != kNoSocket) close(static_cast<int>(listener_));
 }
 
 bool SilentListener::AcceptOne() {
-  if (listener_ < 0 || !WaitReadable(listener_, 10000)) return false;
-  const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (listener_ == kNoSocket || !WaitReadable(static_cast<int>(listener_), 10000)) return false;
+  const int fd = accept4(static_cast<int>(listener_), nullptr, nullptr, SOCK_CLOEXEC);
   if (fd < 0) return false;
   accepted_.push_back(fd);
   return true;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "nts/key_exchange_socket.h"
 #include "scratch_directory.h"
 
 namespace tokeiro::nts::testing {
@@ -22,7 +23,8 @@ bool MakeCertificate(const std::string& dir, const std::string& names, std::stri
 
 // Debian's chronyd as an NTS server on loopback, started as the time-server
 // tests start it (-x, its own config), with a certificate of its own for
-// 127.0.0.1 and localhost that only a client given certFile() trusts.
+// 127.0.0.1 and localhost that only a client given certFile() trusts. Under
+// Wine it is the one tests/nts/with_nts_server.sh started beside the test.
 class ChronydNtsServer {
  public:
   ChronydNtsServer() = default;
@@ -95,8 +97,8 @@ class SilentListener {
   bool AcceptOne();
 
  private:
-  int listener_ = -1;
-  std::vector<int> accepted_;
+  SocketHandle listener_ = kNoSocket;
+  std::vector<SocketHandle> accepted_;
   std::uint16_t port_ = 0;
 };
 

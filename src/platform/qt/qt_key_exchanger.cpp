@@ -72,7 +72,7 @@ void QtKeyExchanger::Drive() {
   if (done) done(outcome);
 }
 
-void QtKeyExchanger::WatchSocket(int socket, nts::KeyExchangeClient::Wait wait) {
+void QtKeyExchanger::WatchSocket(nts::SocketHandle socket, nts::KeyExchangeClient::Wait wait) {
   if (socket != watchedSocket_) {
     DropNotifiers();
     watchedSocket_ = socket;
@@ -88,7 +88,7 @@ void QtKeyExchanger::WatchSocket(int socket, nts::KeyExchangeClient::Wait wait) 
 void QtKeyExchanger::DropNotifiers() {
   DeleteLater(readable_);
   DeleteLater(writable_);
-  watchedSocket_ = -1;
+  watchedSocket_ = nts::kNoSocket;
 }
 
 }  // namespace tokeiro

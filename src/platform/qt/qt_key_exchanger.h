@@ -29,14 +29,14 @@ class QtKeyExchanger : public NtsKeyExchanger {
 
  private:
   void Drive();
-  void WatchSocket(int socket, nts::KeyExchangeClient::Wait wait);
+  void WatchSocket(nts::SocketHandle socket, nts::KeyExchangeClient::Wait wait);
   void DropNotifiers();
 
   std::chrono::milliseconds timeout_;
   nts::SteadyClock clock_;
   std::unique_ptr<nts::KeyExchangeClient> client_;
   std::function<void(const NtsKeyExchangeOutcome&)> done_;
-  int watchedSocket_ = -1;
+  nts::SocketHandle watchedSocket_ = nts::kNoSocket;
   std::unique_ptr<QSocketNotifier> readable_;
   std::unique_ptr<QSocketNotifier> writable_;
   QTimer wake_;  // the first step, then the deadline

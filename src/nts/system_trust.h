@@ -1,0 +1,19 @@
+#pragma once
+
+#include <openssl/ssl.h>
+
+#include <cstddef>
+
+namespace tokeiro::nts {
+
+struct SystemTrust {
+  bool found = false;        // the system's store could be opened
+  std::size_t imported = 0;  // certificates copied from it (0 where OpenSSL reads it itself)
+};
+
+// Makes context trust what the system trusts, besides anything added before
+// or after: on Windows the certificates of the system's "ROOT" store, on
+// other systems OpenSSL's default paths (SSL_CERT_FILE, SSL_CERT_DIR).
+SystemTrust AddSystemTrust(SSL_CTX* context);
+
+}  // namespace tokeiro::nts
