@@ -22,7 +22,12 @@ SOCKET AsSocket(SocketHandle handle) { return static_cast<SOCKET>(handle); }
 
 ChronydNtsServer::~ChronydNtsServer() { Stop(); }
 
-bool ChronydNtsServer::Start(const std::string& offset, const std::string& preload) {
+bool ChronydNtsServer::Start(const std::string& offset, const std::string& preload,
+                             const std::string& ntpServer) {
+  if (!ntpServer.empty()) {
+    error_ = "with_nts_server.sh names no other NTP server";
+    return false;
+  }
   const std::string ke = Given("TOKEIRO_NTS_SERVER_KE_PORT");
   const std::string ntp = Given("TOKEIRO_NTS_SERVER_NTP_PORT");
   dir_ = Given("TOKEIRO_NTS_SERVER_DIR");
