@@ -11,7 +11,6 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,7 +22,6 @@
 #include "fake_timer.h"
 #include "nts_rig.h"
 #include "nts_servers.h"
-#include "platform/system_time.h"
 #include "qt_event_loop.h"
 
 namespace tokeiro {
@@ -33,10 +31,7 @@ using nts::testing::NtpsecNtsServer;
 using testing::EngineOnRealSocket;
 using testing::NtsRigTest;
 
-constexpr std::int64_t kTicksPerMs = 10000;  // 100-ns ticks
-constexpr double kServerShiftSec = 3.25;     // positive: the server's clock is ahead
-
-std::int64_t Ticks(const SYSTEMTIME& t) { return static_cast<std::int64_t>(FileTimeTicks(ToFileTime(t))); }
+constexpr double kServerShiftSec = 3.25;  // positive: the server's clock is ahead
 
 // OpenSSL's codec, with one byte of the next sealed request flipped when asked.
 class TamperingCodec : public NtsPacketCodec {
@@ -136,17 +131,8 @@ TEST_F(NtpsecEndToEndTest, AuthenticatedExchangeAsksForTheServerShiftOnPort123) 
             std::string::npos);
   EXPECT_EQ(rig.engine->requestPort(), "123");
 
-  ASSERT_EQ(rig.recorder.calls().size(), 1u);
-  const testing::RecordingClockSetter::Call& call = rig.recorder.calls()[0];
-  ASSERT_EQ(rig.setter.readingsBefore().size(), 1u);
-  ASSERT_GE(rig.setter.readingsBefore()[0], 2u);
-  // The request's stamp is the last reading before the arrival's.
-  const SYSTEMTIME arrival = rig.clock.readings()[rig.setter.readingsBefore()[0] - 1];
-  const SYSTEMTIME transmit = rig.clock.readings()[rig.setter.readingsBefore()[0] - 2];
-  // As the plain end-to-end test: 2 ms beside half the round trip.
-  const double halfRoundTripTicks = static_cast<double>(Ticks(arrival) - Ticks(transmit)) / 2;
-  const auto shiftTicks = static_cast<double>(std::llround(kServerShiftSec * 1e7));
-  EXPECT_NEAR(static_cast<double>(call.correctionTicks), shiftTicks, 2.0 * kTicksPerMs + halfRoundTripTicks);
+  ExpectSetForShift(rig, kServerShiftSec);
+  if (HasFatalFailure()) return;
 
   // A second exchange spends a kept cookie of ntpd's: no new key exchange.
   rig.status.ShowStopped();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "fake_host_resolver.h"
 #include "nts/openssl_packet_codec.h"
 #include "platform/qt/qt_key_exchanger.h"
+#include "platform/system_time.h"
 #include "platform/timer.h"
 #include "sync/engine_on_real_socket.h"
 
@@ -49,6 +52,24 @@ class NtsRigTest : public ::testing::Test {
                          resolver_, rig_->clock, rig_->setter},
         NtsDependencies{&counting_, codec != nullptr ? codec : &codec_});
     real_ = exchanger_.get();
+  }
+
+  // The one set asked for is the server's shift (seconds, positive: the
+  // server is ahead) within the plain end-to-end bound: 2 ms beside half the
+  // round trip.
+  static void ExpectSetForShift(const EngineOnRealSocket& rig, double shiftSec) {
+    constexpr double kTicksPerMs = 10000;  // 100-ns ticks
+    const auto ticks = [](const SYSTEMTIME& t) { return static_cast<double>(FileTimeTicks(ToFileTime(t))); };
+    ASSERT_EQ(rig.recorder.calls().size(), 1u);
+    ASSERT_EQ(rig.setter.readingsBefore().size(), 1u);
+    ASSERT_GE(rig.setter.readingsBefore()[0], 2u);
+    // The request's stamp is the last reading before the arrival's.
+    const SYSTEMTIME arrival = rig.clock.readings()[rig.setter.readingsBefore()[0] - 1];
+    const SYSTEMTIME transmit = rig.clock.readings()[rig.setter.readingsBefore()[0] - 2];
+    const double halfRoundTripTicks = (ticks(arrival) - ticks(transmit)) / 2;
+    const auto shiftTicks = static_cast<double>(std::llround(shiftSec * 1e7));
+    EXPECT_NEAR(static_cast<double>(rig.recorder.calls()[0].correctionTicks), shiftTicks,
+                2.0 * kTicksPerMs + halfRoundTripTicks);
   }
 
   FakeHostResolver resolver_;
