@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "scratch_directory.h"
@@ -103,6 +104,8 @@ struct TrustCase {
   bool withCaFile;
   bool trusted;
 };
+
+void PrintTo(const TrustCase& c, std::ostream* out) { *out << c.name; }
 
 class SystemTrustCases : public SystemTrustTest, public ::testing::WithParamInterface<TrustCase> {};
 
