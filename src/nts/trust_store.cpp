@@ -71,7 +71,8 @@ TrustStore::Entry& TrustStore::Start(const std::string& key, const std::string& 
   Entry& entry = entries_[key];
   if (entry.loaded.valid()) return entry;
   entry.generation = ++generations_;
-  entry.loaded = std::async(std::launch::async, [loader = loader_, caFile] {
+  // Where no thread can be made, libstdc++ runs it deferred: on the first wait.
+  entry.loaded = std::async(std::launch::async | std::launch::deferred, [loader = loader_, caFile] {
                    LoadedTrust loaded;
                    try {
                      loaded = loader(caFile);
