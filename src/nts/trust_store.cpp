@@ -61,7 +61,7 @@ TrustStore::~TrustStore() {
   for (auto& [key, entry] : entries) entry.loaded.wait();
 }
 
-std::string TrustStore::KeyOf(const std::string& caFile) const {
+std::string TrustStore::KeyOf(const std::string& caFile) {
   // The system's store as OpenSSL finds it depends on these two as well.
   return caFile + '\n' + Environment(X509_get_default_cert_file_env()) + '\n' +
          Environment(X509_get_default_cert_dir_env());
@@ -77,7 +77,6 @@ TrustStore::Entry& TrustStore::Start(const std::string& key, const std::string& 
                    try {
                      loaded = loader(caFile);
                    } catch (const std::exception& error) {
-                     loaded.store.reset();
                      loaded.error = caFile + ": " + error.what();
                    }
                    return std::make_shared<const LoadedTrust>(std::move(loaded));

@@ -29,6 +29,7 @@ LoadedTrust LoadTrust(const std::string& caFile);
 // The certificates a key exchange trusts, read once per CA file on a worker
 // thread and shared by every later key exchange. Reading the system's store
 // takes tens of milliseconds, which the UI thread must never wait for.
+// Prepare and Take may be called from any thread.
 class TrustStore {
  public:
   using Loader = std::function<LoadedTrust(const std::string& caFile)>;
@@ -51,7 +52,7 @@ class TrustStore {
     std::shared_future<std::shared_ptr<const LoadedTrust>> loaded;
     std::uint64_t generation = 0;  // tells a failed load from a later one
   };
-  std::string KeyOf(const std::string& caFile) const;
+  static std::string KeyOf(const std::string& caFile);
   // With mutex_ held.
   Entry& Start(const std::string& key, const std::string& caFile);
 
