@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <algorithm>
 
 #include "platform/host_resolver.h"
 #include "platform/program_directory.h"
@@ -12,7 +13,9 @@
 #include "platform/utc_clock.h"
 #ifdef TOKEIRO_HAS_NTS
 #include "nts/openssl_packet_codec.h"
+#include "nts/trust_store.h"
 #include "platform/qt/qt_key_exchanger.h"
+#include "sync/nts_server_entry.h"
 #endif
 #include "settings/settings_store.h"
 #include "ui/qt/main_window.h"
@@ -51,6 +54,14 @@ int main(int argc, char* argv[]) {
                                      /*informationBox=*/nullptr, clipboard, clockServices->timeService(),
                                      /*settingsFileCalls=*/nullptr, nts});
   window.Load();
+#ifdef TOKEIRO_HAS_NTS
+  // The system's certificates take tens of milliseconds to read: read them
+  // now, off this thread, so that the first key exchange finds them there.
+  if (std::any_of(settings.serverList.begin(), settings.serverList.end(),
+                  [](const std::string& entry) { return tokeiro::IsNtsEntry(entry); })) {
+    tokeiro::nts::SharedTrustStore().Prepare(settings.ntsCaFile);
+  }
+#endif
   // SIGTERM, SIGINT and SIGHUP end the program as its 終了 does, settings kept.
   // Made after Load: until the event loop runs a close could not end the
   // program, so a signal during start-up keeps its default and ends it at once.

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "nts/system_trust.h"
+#include "nts/trust_store.h"
 
 namespace tokeiro::nts {
 namespace {
@@ -142,12 +142,15 @@ bool KeyExchangeClient::StartTls() {
   SSL_CTX_set_min_proto_version(tls.context, TLS1_3_VERSION);
   SSL_CTX_set_max_proto_version(tls.context, TLS1_3_VERSION);
   SSL_CTX_set_verify(tls.context, SSL_VERIFY_PEER, nullptr);
-  AddSystemTrust(tls.context);
-  if (!target_.extraCaFile.empty() &&
-      SSL_CTX_load_verify_locations(tls.context, target_.extraCaFile.c_str(), nullptr) != 1) {
-    Fail(KeyExchangeError::kCaFileUnusable, target_.extraCaFile + ": " + OpenSslText());
+  TrustStore& trust = target_.trustStore != nullptr ? *target_.trustStore : SharedTrustStore();
+  std::string caFileError;
+  const StoreReference store = trust.Take(target_.extraCaFile, caFileError);
+  if (!store) {
+    Fail(KeyExchangeError::kCaFileUnusable, caFileError);
     return false;
   }
+  // The context takes a reference of its own: the store is shared, never copied.
+  SSL_CTX_set1_cert_store(tls.context, store.get());
 
   tls.ssl = SSL_new(tls.context);
   tls.network = BIO_new(BIO_s_mem());

@@ -17,6 +17,8 @@
 
 namespace tokeiro::nts {
 
+class TrustStore;
+
 struct KeyExchangeTarget {
   // As the entry names it: sent as SNI and checked against the certificate
   // (a dotted or IPv6 address is checked as an address and sent as no SNI).
@@ -26,6 +28,8 @@ struct KeyExchangeTarget {
   // A PEM file of CA certificates trusted besides the system's store
   // (AddSystemTrust in nts/system_trust.h).
   std::string extraCaFile;
+  // Where the trusted certificates are taken from; none: SharedTrustStore().
+  TrustStore* trustStore = nullptr;
   // Seconds since 1970-01-01 00:00:00 UTC at which the certificate's dates
   // are checked; none: OpenSSL reads the system clock.
   std::optional<std::time_t> verificationTime;

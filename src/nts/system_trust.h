@@ -1,6 +1,6 @@
 #pragma once
 
-#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <cstddef>
 
@@ -11,9 +11,9 @@ struct SystemTrust {
   std::size_t imported = 0;  // certificates copied from it (0 where OpenSSL reads it itself)
 };
 
-// Makes context trust what the system trusts, besides anything added before
+// Makes store trust what the system trusts, besides anything added before
 // or after: on Windows the certificates of the system's "ROOT" store, on
 // other systems OpenSSL's default paths (SSL_CERT_FILE, SSL_CERT_DIR).
-SystemTrust AddSystemTrust(SSL_CTX* context);
+SystemTrust AddSystemTrust(X509_STORE* store);
 
 }  // namespace tokeiro::nts

@@ -4,9 +4,9 @@
 
 namespace tokeiro::nts {
 
-SystemTrust AddSystemTrust(SSL_CTX* context) {
+SystemTrust AddSystemTrust(X509_STORE* store) {
   SystemTrust trust;
-  trust.found = SSL_CTX_set_default_verify_paths(context) == 1;
+  trust.found = X509_STORE_set_default_paths(store) == 1;
   // No system store is not an error: a CA file may still be given.
   ERR_clear_error();
   return trust;

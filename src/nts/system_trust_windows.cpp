@@ -11,10 +11,9 @@
 namespace tokeiro::nts {
 
 // OpenSSL's default paths name a folder on Windows that the system never
-// fills, so the system's own roots are copied into the context's store.
-SystemTrust AddSystemTrust(SSL_CTX* context) {
+// fills, so the system's own roots are copied into the store.
+SystemTrust AddSystemTrust(X509_STORE* store) {
   SystemTrust trust;
-  X509_STORE* store = SSL_CTX_get_cert_store(context);
   HCERTSTORE system = CertOpenSystemStoreW(0, L"ROOT");
   if (store == nullptr || system == nullptr) return trust;
   trust.found = true;

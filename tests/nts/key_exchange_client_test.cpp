@@ -10,6 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +20,7 @@
 
 #include "nts/key_exchange_client.h"
 #include "nts/key_exchange_poll.h"
+#include "nts/trust_store.h"
 #include "nts_ke_bytes.h"
 #include "nts_servers.h"
 #include "scratch_directory.h"
@@ -181,6 +185,87 @@ INSTANTIATE_TEST_SUITE_P(
         CertificateCase{"InjectedTimeBeforeNotBefore", "127.0.0.1", true, -kDay,
                         KeyExchangeError::kCertificateNotYetValid}),
     [](const ::testing::TestParamInfo<CertificateCase>& info) { return std::string(info.param.name); });
+
+// The real loader, counted, with the thread each load ran on.
+class CountedLoads {
+ public:
+  TrustStore::Loader AsLoader() {
+    return [this](const std::string& caFile) {
+      {
+        const std::lock_guard lock(mutex_);
+        threads_.push_back(std::this_thread::get_id());
+      }
+      return LoadTrust(caFile);
+    };
+  }
+  std::vector<std::thread::id> threads() {
+    const std::lock_guard lock(mutex_);
+    return threads_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::thread::id> threads_;
+};
+
+TEST_F(ChronydKeyExchange, ManyKeyExchangesShareOneStoreReadOffTheCallersThread) {
+  CountedLoads loads;
+  TrustStore trust(loads.AsLoader());
+  trust.Prepare(server_->certFile());
+  KeyExchangeTarget target = Target();
+  target.trustStore = &trust;
+  for (int exchange = 0; exchange < 3; ++exchange) {
+    const Finished finished = RunToEnd(target);
+    EXPECT_TRUE(finished.result) << "exchange " << exchange << ": " << Describe(finished);
+  }
+  const std::vector<std::thread::id> threads = loads.threads();
+  ASSERT_EQ(threads.size(), 1u) << "the trusted certificates were read more than once";
+  EXPECT_NE(threads[0], std::this_thread::get_id());
+}
+
+TEST_F(ChronydKeyExchange, TheCaFileIsNeverTrustedByAKeyExchangeWithoutIt) {
+  // The program's own store, as every key exchange of the program uses it.
+  KeyExchangeTarget without = Target();
+  without.extraCaFile.clear();
+  const std::optional<KeyExchangeError> expected[] = {KeyExchangeError::kCertificateNotTrusted, std::nullopt,
+                                                      KeyExchangeError::kCertificateNotTrusted, std::nullopt};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const Finished finished = RunToEnd(i % 2 == 0 ? without : Target());
+    if (expected[i]) {
+      ASSERT_TRUE(finished.failure) << "key exchange " << i << " trusted what only the CA file trusts";
+      EXPECT_EQ(finished.failure->error, *expected[i]) << Describe(finished);
+    } else {
+      EXPECT_TRUE(finished.result) << "key exchange " << i << ": " << Describe(finished);
+    }
+  }
+}
+
+TEST_F(ChronydKeyExchange, ABrokenCaFileFailsEachKeyExchangeWithItsTextUntilItIsMended) {
+  tokeiro::testing::ScratchDirectory scratch;
+  const std::string caFile = (scratch / "ca.pem").string();
+  const auto write = [&](const std::string& text) {
+    std::ofstream(caFile, std::ios::binary | std::ios::trunc) << text;
+  };
+  write("-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n-----END CERTIFICATE-----\n");
+  CountedLoads loads;
+  TrustStore trust(loads.AsLoader());
+  KeyExchangeTarget target = Target();
+  target.extraCaFile = caFile;
+  target.trustStore = &trust;
+  for (int exchange = 0; exchange < 2; ++exchange) {
+    const Finished finished = RunToEnd(target);
+    ASSERT_TRUE(finished.failure) << "exchange " << exchange;
+    EXPECT_EQ(finished.failure->error, KeyExchangeError::kCaFileUnusable) << Describe(finished);
+    // The file, then OpenSSL's reason.
+    EXPECT_EQ(finished.failure->detail.rfind(caFile + ": ", 0), 0u) << finished.failure->detail;
+    EXPECT_GT(finished.failure->detail.size(), caFile.size() + 2) << finished.failure->detail;
+  }
+  std::ifstream in(server_->certFile(), std::ios::binary);
+  write(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  const Finished mended = RunToEnd(target);
+  EXPECT_TRUE(mended.result) << Describe(mended);
+  EXPECT_EQ(loads.threads().size(), 3u) << "a failed load was kept";
+}
 
 TEST(KeyExchangeFailureClass, SetsTheCertificateDatesApartFromTrustAndName) {
   EXPECT_EQ(ClassOf(KeyExchangeError::kCertificateExpired), FailureClass::kCertificateDates);

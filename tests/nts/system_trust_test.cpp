@@ -87,7 +87,7 @@ class SystemTrustTest : public ::testing::Test {
 
 TEST_F(SystemTrustTest, TheSystemsStoreIsFound) {
   Context context(SSL_CTX_new(TLS_client_method()));
-  const SystemTrust trust = AddSystemTrust(context.get());
+  const SystemTrust trust = AddSystemTrust(SSL_CTX_get_cert_store(context.get()));
   EXPECT_TRUE(trust.found);
 #ifdef _WIN32
   // Wine fills its "ROOT" store from the host's certificates, as Windows has its own.
@@ -118,7 +118,7 @@ TEST_P(SystemTrustCases, TheCaFileIsTrustedBesidesTheSystemsStore) {
     }
   };
   if (c.caFileFirst) loadCaFile();
-  AddSystemTrust(context.get());
+  AddSystemTrust(SSL_CTX_get_cert_store(context.get()));
   if (!c.caFileFirst) loadCaFile();
   const long verified = Verify(context.get());
   if (c.trusted) {
