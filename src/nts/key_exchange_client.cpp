@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "nts/openssl_error_text.h"
 #include "nts/trust_store.h"
 
 namespace tokeiro::nts {
@@ -17,19 +18,6 @@ namespace {
 
 constexpr std::string_view kAlpn = "ntske/1";
 constexpr std::string_view kExporterLabel = "EXPORTER-network-time-security";
-
-// The last OpenSSL error as text, the queue emptied.
-std::string OpenSslText() {
-  const unsigned long code = ERR_peek_last_error();
-  std::string text;
-  if (code != 0) {
-    char buffer[256];
-    ERR_error_string_n(code, buffer, sizeof(buffer));
-    text = buffer;
-  }
-  ERR_clear_error();
-  return text;
-}
 
 // A dotted IPv4 or an IPv6 address, as OpenSSL reads them for the check.
 bool IsAddressLiteral(const std::string& host) {
@@ -136,7 +124,7 @@ bool KeyExchangeClient::StartTls() {
   Tls& tls = *tls_;
   tls.context = SSL_CTX_new(TLS_client_method());
   if (tls.context == nullptr) {
-    Fail(KeyExchangeError::kTlsHandshakeFailed, OpenSslText());
+    Fail(KeyExchangeError::kTlsHandshakeFailed, OpenSslErrorText());
     return false;
   }
   SSL_CTX_set_min_proto_version(tls.context, TLS1_3_VERSION);
@@ -158,7 +146,7 @@ bool KeyExchangeClient::StartTls() {
   if (tls.ssl == nullptr || tls.network == nullptr || tls.toNetwork == nullptr) {
     BIO_free(tls.network);
     BIO_free(tls.toNetwork);
-    Fail(KeyExchangeError::kTlsHandshakeFailed, OpenSslText());
+    Fail(KeyExchangeError::kTlsHandshakeFailed, OpenSslErrorText());
     return false;
   }
   // An empty input is "try again", never the end of the stream: the socket tells that.
@@ -182,7 +170,7 @@ bool KeyExchangeClient::StartTls() {
   if (target_.verificationTime) X509_VERIFY_PARAM_set_time(param, *target_.verificationTime);
   if (!configured) {
     Fail(KeyExchangeError::kTlsHandshakeFailed,
-         "cannot configure TLS for " + target_.host + ": " + OpenSslText());
+         "cannot configure TLS for " + target_.host + ": " + OpenSslErrorText());
     return false;
   }
   SSL_set_connect_state(tls.ssl);
@@ -205,7 +193,7 @@ void KeyExchangeClient::Advance() {
     const std::vector<std::uint8_t> request = EncodeKeyExchangeRequest();
     if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) !=
         static_cast<int>(request.size())) {
-      return Fail(KeyExchangeError::kTlsHandshakeFailed, OpenSslText());
+      return Fail(KeyExchangeError::kTlsHandshakeFailed, OpenSslErrorText());
     }
     phase_ = Phase::kReading;
   }
@@ -238,7 +226,7 @@ void KeyExchangeClient::FailTls(int sslError) {
     }
     return Fail(KeyExchangeError::kClosedEarly, "closed during the TLS handshake");
   }
-  const std::string text = OpenSslText();
+  const std::string text = OpenSslErrorText();
   const long verified = SSL_get_verify_result(tls_->ssl);
   if (phase_ != Phase::kHandshake || verified == X509_V_OK) {
     return Fail(KeyExchangeError::kTlsHandshakeFailed, text);
@@ -272,7 +260,7 @@ void KeyExchangeClient::Succeed() {
     context[4] = direction;
     if (SSL_export_keying_material(tls_->ssl, keys[direction]->data(), kNtsKeyBytes, kExporterLabel.data(),
                                    kExporterLabel.size(), context, sizeof(context), 1) != 1) {
-      return Fail(KeyExchangeError::kKeyExportFailed, OpenSslText());
+      return Fail(KeyExchangeError::kKeyExportFailed, OpenSslErrorText());
     }
   }
   result_ = std::move(result);

@@ -8,23 +8,11 @@
 #include <exception>
 #include <utility>
 
+#include "nts/openssl_error_text.h"
 #include "nts/system_trust.h"
 
 namespace tokeiro::nts {
 namespace {
-
-// The last OpenSSL error of this thread as text, the queue emptied.
-std::string OpenSslText() {
-  const unsigned long code = ERR_peek_last_error();
-  std::string text;
-  if (code != 0) {
-    char buffer[256];
-    ERR_error_string_n(code, buffer, sizeof(buffer));
-    text = buffer;
-  }
-  ERR_clear_error();
-  return text;
-}
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -38,12 +26,12 @@ LoadedTrust LoadTrust(const std::string& caFile) {
   ERR_clear_error();
   StoreReference store(X509_STORE_new());
   if (!store) {
-    loaded.error = caFile + ": " + OpenSslText();
+    loaded.error = caFile + ": " + OpenSslErrorText();
     return loaded;
   }
   AddSystemTrust(store.get());
   if (!caFile.empty() && X509_STORE_load_file(store.get(), caFile.c_str()) != 1) {
-    loaded.error = caFile + ": " + OpenSslText();
+    loaded.error = caFile + ": " + OpenSslErrorText();
     return loaded;
   }
   loaded.store = std::move(store);
