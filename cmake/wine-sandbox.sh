@@ -82,6 +82,31 @@ wine_clock_guard_library() { # DIR
   echo "$library"
 }
 
+# Prints the path of ip(8), which brings a new namespace's loopback up.
+wine_sandbox_ip() {
+  local candidate
+  for candidate in "$(command -v ip || true)" /usr/sbin/ip /sbin/ip /usr/bin/ip; do
+    [ -n "$candidate" ] && [ -x "$candidate" ] && echo "$candidate" && return 0
+  done
+  return 1
+}
+
+# In a new network namespace, still with the capabilities to bring its
+# loopback up: brings it up, then runs "SCRIPT --verified ARG..." without those
+# capabilities for good.
+wine_sandbox_enter() { # SCRIPT ARG...
+  local script=$1 ip drop
+  shift
+  if ! ip=$(wine_sandbox_ip); then
+    echo "wine-sandbox: needs ip (Debian package iproute2) to bring loopback up" >&2
+    return 1
+  fi
+  "$ip" link set lo up
+  drop=$(printf -- '-%s,' "${wine_sandbox_dropped[@]}")
+  exec setpriv --no-new-privs --bounding-set "${drop%,}" --inh-caps=-all --ambient-caps=-all \
+    -- /bin/bash "$script" --verified "$@"
+}
+
 if [ "${BASH_SOURCE[0]}" != "$0" ]; then
   return 0
 fi
@@ -89,14 +114,6 @@ fi
 set -euo pipefail
 self=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
 
-find_ip() {
-  local candidate
-  for candidate in "$(command -v ip || true)" /usr/sbin/ip /sbin/ip /usr/bin/ip; do
-    [ -n "$candidate" ] && [ -x "$candidate" ] && echo "$candidate" && return 0
-  done
-  echo "wine-sandbox: needs ip (Debian package iproute2) to bring loopback up" >&2
-  return 1
-}
 
 case ${1:-} in
   "")
@@ -108,13 +125,8 @@ case ${1:-} in
     exit
     ;;
   --enter)
-    # In the new network namespace, still with the capabilities to bring its
-    # loopback up; then without them for good.
     shift
-    "$(find_ip)" link set lo up
-    drop=$(printf -- '-%s,' "${wine_sandbox_dropped[@]}")
-    exec setpriv --no-new-privs --bounding-set "${drop%,}" --inh-caps=-all --ambient-caps=-all \
-      -- /bin/bash "$self" --verified "$@"
+    wine_sandbox_enter "$self" "$@"
     ;;
   --verified)
     shift

@@ -135,11 +135,7 @@ TEST_F(NtpsecEndToEndTest, AuthenticatedExchangeAsksForTheServerShiftOnPort123) 
   if (HasFatalFailure()) return;
 
   // A second exchange spends a kept cookie of ntpd's: no new key exchange.
-  rig.status.ShowStopped();
-  rig.engine->ConnectAction();
-  ASSERT_TRUE(testing::RunEventsUntil([&] { return rig.end.count() > 1; }, 30000));
-  EXPECT_EQ(rig.recorder.calls().size(), 2u) << rig.LogText();
-  EXPECT_EQ(counting_.starts, 1);
+  ExpectKeptCookieServesASecondExchange();
 }
 
 // ntpd sends no NAK for a request it cannot authenticate: the exchange ends

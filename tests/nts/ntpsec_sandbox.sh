@@ -16,26 +16,14 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../cmake/wine-sandbox.sh"
 
-find_ip() {
-  local candidate
-  for candidate in "$(command -v ip || true)" /usr/sbin/ip /sbin/ip /usr/bin/ip; do
-    [ -n "$candidate" ] && [ -x "$candidate" ] && echo "$candidate" && return 0
-  done
-  return 1
-}
-
 case ${1:-} in
   "")
     echo "usage: $0 PROGRAM [ARG...]" >&2
     exit 2
     ;;
   --enter)
-    # Still with the capabilities to bring loopback up; then without them for good.
     shift
-    "$(find_ip)" link set lo up
-    drop=$(printf -- '-%s,' "${wine_sandbox_dropped[@]}")
-    exec setpriv --no-new-privs --bounding-set "${drop%,}" --inh-caps=-all --ambient-caps=-all \
-      -- /bin/bash "$here/ntpsec_sandbox.sh" --verified "$@"
+    wine_sandbox_enter "$here/ntpsec_sandbox.sh" "$@"
     ;;
   --verified)
     shift
@@ -51,7 +39,7 @@ why=""
 for tool in unshare setpriv; do
   command -v "$tool" >/dev/null || why="needs $tool (Debian package util-linux)"
 done
-find_ip >/dev/null || why="needs ip (Debian package iproute2)"
+wine_sandbox_ip >/dev/null || why="needs ip (Debian package iproute2)"
 namespaces=(--net --pid --fork --kill-child --mount-proc)
 [ "$(id -u)" -eq 0 ] || namespaces+=(--map-root-user)
 if [ -z "$why" ] && ! unshare "${namespaces[@]}" true 2>/dev/null; then

@@ -61,12 +61,8 @@ TEST_F(NtsEndToEndTest, AuthenticatedExchangeAsksForTheServerShift) {
   ExpectSetForShift(rig, kServerShiftSec);
   if (HasFatalFailure()) return;
 
-  // A second exchange spends a kept cookie: the same line, no new key exchange needed.
-  rig.status.ShowStopped();
-  rig.engine->ConnectAction();
-  ASSERT_TRUE(testing::RunEventsUntil([&] { return rig.end.count() > 1; }, 30000));
-  EXPECT_EQ(rig.recorder.calls().size(), 2u) << rig.LogText();
-  EXPECT_EQ(counting_.starts, 1);
+  // A second exchange spends a kept cookie: no new key exchange.
+  ExpectKeptCookieServesASecondExchange();
 }
 
 TEST_F(NtsEndToEndTest, CertificateFailuresAreLoggedAndNothingIsSent) {

@@ -14,6 +14,7 @@
 #include "platform/qt/qt_key_exchanger.h"
 #include "platform/system_time.h"
 #include "platform/timer.h"
+#include "qt_event_loop.h"
 #include "sync/engine_on_real_socket.h"
 
 namespace tokeiro::testing {
@@ -70,6 +71,17 @@ class NtsRigTest : public ::testing::Test {
     const auto shiftTicks = static_cast<double>(std::llround(shiftSec * 1e7));
     EXPECT_NEAR(static_cast<double>(rig.recorder.calls()[0].correctionTicks), shiftTicks,
                 2.0 * kTicksPerMs + halfRoundTripTicks);
+  }
+
+  // A second exchange spends a cookie kept from the first: it asks for its
+  // own set, and no new key exchange starts.
+  void ExpectKeptCookieServesASecondExchange() {
+    EngineOnRealSocket& rig = *rig_;
+    rig.status.ShowStopped();
+    rig.engine->ConnectAction();
+    ASSERT_TRUE(RunEventsUntil([&] { return rig.end.count() > 1; }, 30000));
+    EXPECT_EQ(rig.recorder.calls().size(), 2u) << rig.LogText();
+    EXPECT_EQ(counting_.starts, 1);
   }
 
   FakeHostResolver resolver_;
