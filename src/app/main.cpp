@@ -21,6 +21,11 @@
 #include "ui/qt/main_window.h"
 
 int main(int argc, char* argv[]) {
+#ifdef TOKEIRO_HAS_NTS
+  // Before anything else uses OpenSSL: the store's loads are never waited
+  // for, not even at the end (see SharedTrustStore).
+  tokeiro::nts::SharedTrustStore();
+#endif
   QApplication app(argc, argv);
   // Lets the desktop match the window to the installed .desktop file and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tokeiro.Tokeiro"));

@@ -50,6 +50,14 @@ std::chrono::milliseconds KeyExchangeClient::TimeLeft() const {
   return left.count() > 0 ? left : std::chrono::milliseconds(0);
 }
 
+TrustStore& KeyExchangeClient::Trust() const {
+  return target_.trustStore != nullptr ? *target_.trustStore : SharedTrustStore();
+}
+
+bool KeyExchangeClient::TrustLoaded(std::function<void()> whenLoaded) {
+  return Trust().Loaded(target_.extraCaFile, std::move(whenLoaded));
+}
+
 KeyExchangeClient::Wait KeyExchangeClient::Step() {
   if (done()) return Wait::kDone;
   if (phase_ == Phase::kStart) {
@@ -130,11 +138,13 @@ bool KeyExchangeClient::StartTls() {
   SSL_CTX_set_min_proto_version(tls.context, TLS1_3_VERSION);
   SSL_CTX_set_max_proto_version(tls.context, TLS1_3_VERSION);
   SSL_CTX_set_verify(tls.context, SSL_VERIFY_PEER, nullptr);
-  TrustStore& trust = target_.trustStore != nullptr ? *target_.trustStore : SharedTrustStore();
   std::string caFileError;
-  const StoreReference store = trust.Take(target_.extraCaFile, caFileError);
+  TrustFailure trustFailure = TrustFailure::kNone;
+  const StoreReference store = Trust().Take(target_.extraCaFile, caFileError, &trustFailure);
   if (!store) {
-    Fail(KeyExchangeError::kCaFileUnusable, caFileError);
+    Fail(trustFailure == TrustFailure::kCaFileTooLarge ? KeyExchangeError::kCaFileTooLarge
+                                                        : KeyExchangeError::kCaFileUnusable,
+         caFileError);
     return false;
   }
   // The context takes a reference of its own: the store is shared, never copied.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +34,7 @@ struct KeyExchangeTarget {
   // Seconds since 1970-01-01 00:00:00 UTC at which the certificate's dates
   // are checked; none: OpenSSL reads the system clock.
   std::optional<std::time_t> verificationTime;
-  std::chrono::milliseconds timeout{10000};  // from the first Step, on the monotonic clock
+  std::chrono::milliseconds timeout{10000};  // from the first Step (the connection), on the monotonic clock
 };
 
 inline constexpr std::size_t kNtsKeyBytes = 32;
@@ -58,6 +59,11 @@ class KeyExchangeClient {
   KeyExchangeClient(const KeyExchangeClient&) = delete;
   KeyExchangeClient& operator=(const KeyExchangeClient&) = delete;
 
+  // True when the trusted certificates are loaded, so that no Step waits for
+  // them; otherwise starts their load, and whenLoaded runs once, on the
+  // loader's thread, when it ends. A caller that must never block asks this
+  // before the first Step.
+  bool TrustLoaded(std::function<void()> whenLoaded);
   // Starts on the first call; afterwards goes on as far as it can.
   Wait Step();
   // Ends it at once as aborted, unless it has already ended.
@@ -70,6 +76,7 @@ class KeyExchangeClient {
   bool done() const { return result_.has_value() || failure_.has_value(); }
   const std::optional<KeyExchangeResult>& result() const { return result_; }
   const std::optional<KeyExchangeFailure>& failure() const { return failure_; }
+  const std::string& caFile() const { return target_.extraCaFile; }
 
  private:
   struct Tls;
@@ -85,6 +92,7 @@ class KeyExchangeClient {
   void TakeTlsOutput();
   void SendPending();
   void Close();
+  TrustStore& Trust() const;
 
   KeyExchangeTarget target_;
   MonotonicClock& clock_;

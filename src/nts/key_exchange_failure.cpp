@@ -13,6 +13,7 @@ FailureClass ClassOf(KeyExchangeError error) {
     case KeyExchangeError::kCertificateNotTrusted:
     case KeyExchangeError::kCertificateNameMismatch:
     case KeyExchangeError::kCaFileUnusable:
+    case KeyExchangeError::kCaFileTooLarge:
       return FailureClass::kCertificate;
     case KeyExchangeError::kCertificateNotYetValid:
     case KeyExchangeError::kCertificateExpired:
@@ -51,6 +52,8 @@ const char* KeyExchangeErrorName(KeyExchangeError error) {
       return "certificate name mismatch";
     case KeyExchangeError::kCaFileUnusable:
       return "CA file unusable";
+    case KeyExchangeError::kCaFileTooLarge:
+      return "CA file too large";
     case KeyExchangeError::kCertificateNotYetValid:
       return "certificate not yet valid";
     case KeyExchangeError::kCertificateExpired:

@@ -29,6 +29,7 @@ enum class KeyExchangeError {
   kCertificateNotTrusted,
   kCertificateNameMismatch,
   kCaFileUnusable,  // the extra CA file could not be read as PEM
+  kCaFileTooLarge,  // the extra CA file is over kCaFileSizeLimit (nts/trust_store.h)
   // kCertificateDates
   kCertificateNotYetValid,
   kCertificateExpired,

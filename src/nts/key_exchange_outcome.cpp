@@ -10,6 +10,8 @@ NtsKeyExchangeFault FaultOf(KeyExchangeError error) {
       return NtsKeyExchangeFault::kCertificateNameMismatch;
     case KeyExchangeError::kCaFileUnusable:
       return NtsKeyExchangeFault::kCaFileUnusable;
+    case KeyExchangeError::kCaFileTooLarge:
+      return NtsKeyExchangeFault::kCaFileTooLarge;
     case KeyExchangeError::kCertificateNotYetValid:
     case KeyExchangeError::kCertificateExpired:
       return NtsKeyExchangeFault::kCertificateDates;
@@ -50,6 +52,8 @@ NtsKeyExchangeOutcome OutcomeOf(const KeyExchangeClient& client) {
     return outcome;
   }
   outcome.fault = client.failure() ? FaultOf(client.failure()->error) : NtsKeyExchangeFault::kProtocol;
+  if (outcome.fault == NtsKeyExchangeFault::kCaFileUnusable || outcome.fault == NtsKeyExchangeFault::kCaFileTooLarge)
+    outcome.caFile = client.caFile();
   return outcome;
 }
 

@@ -21,6 +21,7 @@ enum class NtsKeyExchangeFault : std::uint8_t {
   kCertificateNotTrusted,
   kCertificateNameMismatch,
   kCaFileUnusable,
+  kCaFileTooLarge,
   kCertificateDates,  // not yet valid or expired at the local clock's time
   kConnection,        // refused, unreachable, closed early, any socket error
   kTimedOut,
@@ -45,6 +46,7 @@ struct NtsAssociation {
 struct NtsKeyExchangeOutcome {
   NtsKeyExchangeFault fault = NtsKeyExchangeFault::kNone;
   NtsAssociation association;  // when fault is kNone
+  std::string caFile;          // for the CA file's faults: the file as it was looked for
 };
 
 struct NtsKeyExchangeTarget {

@@ -19,7 +19,8 @@ enum class FileAtPath { kNothing, kRegularFile, kOther };
 
 struct RegularFileRead {
   FileAtPath found = FileAtPath::kNothing;
-  std::string bytes;  // for kRegularFile: the whole content
+  std::string bytes;      // for kRegularFile: the whole content
+  bool tooLarge = false;  // kOther for a regular file over the limit, or one that grew past it
 };
 
 // Reads the file at `path` (a symbolic link is followed) when it is a regular

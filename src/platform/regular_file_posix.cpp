@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/regular_file.h"
@@ -16,8 +17,8 @@ namespace fs = std::filesystem;
 bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 // A descriptor of the regular file at `path` of at most `limit` bytes, or -1
-// with `found` saying why not.
-int OpenRegularFile(const fs::path& path, std::size_t limit, FileAtPath& found) {
+// with `found` (and `tooLarge`) saying why not.
+int OpenRegularFile(const fs::path& path, std::size_t limit, FileAtPath& found, bool& tooLarge) {
   // Some devices act when opened (a tape rewinds, a serial line raises its
   // signals), so one that is plainly there is not opened at all.
   struct stat before {};
@@ -37,6 +38,8 @@ int OpenRegularFile(const fs::path& path, std::size_t limit, FileAtPath& found) 
   struct stat opened {};
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size < 0 ||
       static_cast<unsigned long long>(opened.st_size) > limit) {
+    tooLarge = S_ISREG(opened.st_mode) && opened.st_size > 0 &&
+               static_cast<unsigned long long>(opened.st_size) > limit;
     ::close(fd);
     found = FileAtPath::kOther;
     return -1;
@@ -49,15 +52,16 @@ int OpenRegularFile(const fs::path& path, std::size_t limit, FileAtPath& found) 
 
 RegularFileRead ReadRegularFile(const fs::path& path, std::size_t limit) {
   RegularFileRead result;
-  const int fd = OpenRegularFile(path, limit, result.found);
+  const int fd = OpenRegularFile(path, limit, result.found, result.tooLarge);
   if (fd < 0) return result;
-  // One byte past the limit tells a file that grew while it was read.
+  // One byte past the limit tells a file that grew while it was read; no more is read.
   char buffer[16384];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const std::size_t room = std::min(sizeof buffer, limit + 1 - result.bytes.size());
+    const ssize_t n = ::read(fd, buffer, room);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || result.bytes.size() + static_cast<std::size_t>(n) > limit) {
-      result = {FileAtPath::kOther, {}};
+      result = {FileAtPath::kOther, {}, n > 0};
       break;
     }
     if (n == 0) break;
@@ -69,7 +73,8 @@ RegularFileRead ReadRegularFile(const fs::path& path, std::size_t limit) {
 
 FileAtPath LookAtFile(const fs::path& path, std::size_t limit) {
   FileAtPath found = FileAtPath::kNothing;
-  const int fd = OpenRegularFile(path, limit, found);
+  bool tooLarge = false;
+  const int fd = OpenRegularFile(path, limit, found, tooLarge);
   if (fd >= 0) ::close(fd);
   return found;
 }

@@ -2,6 +2,8 @@
 // (through a link) to a device or a pipe, which would block or never end.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/regular_file.h"
 
 namespace tokeiro {
@@ -12,8 +14,8 @@ namespace fs = std::filesystem;
 bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 // A handle of the regular file at `path` of at most `limit` bytes, or
-// INVALID_HANDLE_VALUE with `found` saying why not.
-HANDLE OpenRegularFile(const fs::path& path, std::size_t limit, FileAtPath& found) {
+// INVALID_HANDLE_VALUE with `found` (and `tooLarge`) saying why not.
+HANDLE OpenRegularFile(const fs::path& path, std::size_t limit, FileAtPath& found, bool& tooLarge) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     found = IsMissing(::GetLastError()) ? FileAtPath::kNothing : FileAtPath::kOther;
@@ -32,10 +34,13 @@ HANDLE OpenRegularFile(const fs::path& path, std::size_t limit, FileAtPath& foun
   }
   // What was opened decides: the path may have changed since the look above.
   BY_HANDLE_FILE_INFORMATION information{};
-  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-      ((static_cast<unsigned long long>(information.nFileSizeHigh) << 32) | information.nFileSizeLow) >
-          limit) {
+  const bool diskFile = ::GetFileType(file) == FILE_TYPE_DISK &&
+                        ::GetFileInformationByHandle(file, &information) &&
+                        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  const unsigned long long size =
+      (static_cast<unsigned long long>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+  if (!diskFile || size > limit) {
+    tooLarge = diskFile;
     ::CloseHandle(file);
     found = FileAtPath::kOther;
     return INVALID_HANDLE_VALUE;
@@ -48,14 +53,19 @@ HANDLE OpenRegularFile(const fs::path& path, std::size_t limit, FileAtPath& foun
 
 RegularFileRead ReadRegularFile(const fs::path& path, std::size_t limit) {
   RegularFileRead result;
-  const HANDLE file = OpenRegularFile(path, limit, result.found);
+  const HANDLE file = OpenRegularFile(path, limit, result.found, result.tooLarge);
   if (file == INVALID_HANDLE_VALUE) return result;
-  // One byte past the limit tells a file that grew while it was read.
+  // One byte past the limit tells a file that grew while it was read; no more is read.
   char buffer[16384];
   for (;;) {
     DWORD n = 0;
-    if (!::ReadFile(file, buffer, sizeof buffer, &n, nullptr) || result.bytes.size() + n > limit) {
+    const auto room = static_cast<DWORD>(std::min(sizeof buffer, limit + 1 - result.bytes.size()));
+    if (!::ReadFile(file, buffer, room, &n, nullptr)) {
       result = {FileAtPath::kOther, {}};
+      break;
+    }
+    if (result.bytes.size() + n > limit) {
+      result = {FileAtPath::kOther, {}, true};
       break;
     }
     if (n == 0) break;
@@ -67,7 +77,8 @@ RegularFileRead ReadRegularFile(const fs::path& path, std::size_t limit) {
 
 FileAtPath LookAtFile(const fs::path& path, std::size_t limit) {
   FileAtPath found = FileAtPath::kNothing;
-  const HANDLE file = OpenRegularFile(path, limit, found);
+  bool tooLarge = false;
+  const HANDLE file = OpenRegularFile(path, limit, found, tooLarge);
   if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
   return found;
 }

@@ -14,6 +14,32 @@ namespace tokeiro {
 namespace {
 // A client keeps at most eight cookies: it spends one and asks for the rest.
 constexpr std::size_t kMaxKeptCookies = 8;
+// The largest UDP payload over IPv4 (bytes).
+constexpr std::size_t kMaxDatagramBytes = 65507;
+// A request's bytes besides its cookie field and the placeholders: the header
+// (48), the unique identifier's field (36), the authenticator's (40).
+constexpr std::size_t kRequestBytesWithoutCookies = 48 + 36 + 40;
+
+// How many of `wanted` placeholders, each as long as the cookie's field, fit
+// beside it in one datagram (RFC 8915 lets a client ask for fewer cookies);
+// none when even the cookie alone does not fit.
+std::optional<std::size_t> PlaceholdersThatFit(std::size_t cookieBytes, std::size_t wanted) {
+  const std::size_t field = 4 + (cookieBytes + 3) / 4 * 4;  // type, length, padded body
+  if (kRequestBytesWithoutCookies + field > kMaxDatagramBytes) return std::nullopt;
+  return std::min(wanted, (kMaxDatagramBytes - kRequestBytesWithoutCookies) / field - 1);
+}
+
+std::string SendFailureText(NtsExchange::SendFailure failure, const ExchangeState& state) {
+  switch (failure) {
+    case NtsExchange::SendFailure::kSeal:
+      return NtsSealErrorText(state.remoteHost, state.remotePort);
+    case NtsExchange::SendFailure::kCookieTooLarge:
+      return NtsCookieTooLargeText(state.remoteHost, state.remotePort);
+    case NtsExchange::SendFailure::kAddress:
+      break;
+  }
+  return AddressErrorText(state.remoteHost, state.remotePort);
+}
 }  // namespace
 
 int NtsExchange::Begin(const std::string& entry) {
@@ -33,11 +59,9 @@ int NtsExchange::Begin(const std::string& entry) {
   if (deps_.socket.IsOpen()) deps_.socket.Close();
 
   if (association_ && !association_->cookies.empty()) {
-    bool sealFailed = false;
-    if (SendRequest(sealFailed)) return kRequestSent;
-    deps_.log.WriteLog(sealFailed ? NtsSealErrorText(state_.remoteHost, state_.remotePort)
-                                  : AddressErrorText(state_.remoteHost, state_.remotePort),
-                       LogKind::kError);
+    SendFailure failure = SendFailure::kAddress;
+    if (SendRequest(failure)) return kRequestSent;
+    deps_.log.WriteLog(SendFailureText(failure, state_), LogKind::kError);
     deps_.exchangeEnd.ScheduleNext();
     return kRequestFailed;
   }
@@ -76,16 +100,15 @@ void NtsExchange::OnKeyExchanged(const NtsKeyExchangeOutcome& outcome) {
   if (outcome.fault != NtsKeyExchangeFault::kNone || outcome.association.cookies.empty()) {
     const NtsKeyExchangeFault fault =
         outcome.fault == NtsKeyExchangeFault::kNone ? NtsKeyExchangeFault::kServerRefused : outcome.fault;
-    FailAfterStart(NtsKeyExchangeErrorText(fault, keyExchangeHost_, keyExchangePort_));
+    FailAfterStart(NtsKeyExchangeErrorText(fault, keyExchangeHost_, keyExchangePort_, outcome.caFile));
     if (fault == NtsKeyExchangeFault::kCertificateDates)
       deps_.log.WriteLog(kNtsClockFarOffLine, LogKind::kError);
     return;
   }
   association_ = outcome.association;
-  bool sealFailed = false;
-  if (SendRequest(sealFailed)) return;
-  FailAfterStart(sealFailed ? NtsSealErrorText(state_.remoteHost, state_.remotePort)
-                            : AddressErrorText(state_.remoteHost, state_.remotePort));
+  SendFailure failure = SendFailure::kAddress;
+  if (SendRequest(failure)) return;
+  FailAfterStart(SendFailureText(failure, state_));
 }
 
 void NtsExchange::FailAfterStart(const std::string& text) {
@@ -95,7 +118,7 @@ void NtsExchange::FailAfterStart(const std::string& text) {
   deps_.exchangeEnd.ScheduleNext();
 }
 
-bool NtsExchange::SendRequest(bool& sealFailed) {
+bool NtsExchange::SendRequest(SendFailure& failure) {
   NtsAssociation& association = *association_;
   state_.remoteHost = association.ntpServer;
   state_.remotePort = association.ntpPort;
@@ -110,15 +133,19 @@ bool NtsExchange::SendRequest(bool& sealFailed) {
   // Spent whatever follows: a cookie is never sent twice.
   const std::vector<std::uint8_t> cookie = association.cookies.front();
   association.cookies.erase(association.cookies.begin());
-  const std::size_t placeholders =
-      kMaxKeptCookies - 1 - std::min(association.cookies.size(), kMaxKeptCookies - 1);
+  const std::optional<std::size_t> placeholders = PlaceholdersThatFit(
+      cookie.size(), kMaxKeptCookies - 1 - std::min(association.cookies.size(), kMaxKeptCookies - 1));
+  if (!placeholders) {
+    failure = SendFailure::kCookieTooLarge;
+    return false;
+  }
 
   state_.sentTransmit = SystemTimeToNtp(deps_.clock.Now());
   const NtpPacketBytes header = BuildRequest(*stratum, state_.sentTransmit);
   std::optional<SealedNtsRequest> sealed = nts_.codec->Seal(std::span<const std::uint8_t, 48>(header), cookie,
-                                                            placeholders, association.clientToServer);
+                                                            *placeholders, association.clientToServer);
   if (!sealed) {
-    sealFailed = true;
+    failure = SendFailure::kSeal;
     return false;
   }
   if (!deps_.socket.Send(sealed->bytes.data(), sealed->bytes.size())) return false;

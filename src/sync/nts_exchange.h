@@ -40,6 +40,9 @@ class NtsExchange {
   };
   ReplyVerdict CheckReply(std::span<const std::uint8_t> reply);
 
+  // Why a request was not sent; each has its line.
+  enum class SendFailure : std::uint8_t { kAddress, kSeal, kCookieTooLarge };
+
  private:
   struct PendingRequest {
     NtsUniqueIdentifier uniqueIdentifier{};
@@ -48,7 +51,7 @@ class NtsExchange {
   void OnKeyExchanged(const NtsKeyExchangeOutcome& outcome);
   // The sealed request with one kept cookie; false when a step fails (the
   // line is then written by the caller).
-  bool SendRequest(bool& sealFailed);
+  bool SendRequest(SendFailure& failure);
   void FailAfterStart(const std::string& text);
 
   SyncDependencies& deps_;

@@ -18,6 +18,8 @@ const char* Heading(NtsKeyExchangeFault fault) {
       return "NTSｴﾗｰ[証明書のｻｰﾊﾞｰ名が違います]が発生しました！";
     case NtsKeyExchangeFault::kCaFileUnusable:
       return "NTSｴﾗｰ[CAFileの証明書が読めません]が発生しました！";
+    case NtsKeyExchangeFault::kCaFileTooLarge:
+      return "NTSｴﾗｰ[CAFileが大きすぎます]が発生しました！";
     case NtsKeyExchangeFault::kCertificateDates:
       return "NTSｴﾗｰ[証明書の有効期間外]が発生しました！";
     case NtsKeyExchangeFault::kConnection:
@@ -39,11 +41,20 @@ const char* Heading(NtsKeyExchangeFault fault) {
 
 }  // namespace
 
-std::string NtsKeyExchangeErrorText(NtsKeyExchangeFault fault, const std::string& host, int port) {
+std::string NtsKeyExchangeErrorText(NtsKeyExchangeFault fault, const std::string& host, int port,
+                                    const std::string& caFile) {
   const char* heading = Heading(fault);
   if (heading == nullptr) return {};
   if (fault == NtsKeyExchangeFault::kUnavailable) return heading;
-  return ErrorText(heading, host, port);
+  const bool namesFile = !caFile.empty() && (fault == NtsKeyExchangeFault::kCaFileUnusable ||
+                                             fault == NtsKeyExchangeFault::kCaFileTooLarge);
+  if (!namesFile) return ErrorText(heading, host, port);
+  return std::string(heading) + kCrLf + " ┏ " + host + kCrLf + " ┣ " + std::to_string(port) + "番ﾎﾟｰﾄ" + kCrLf +
+         " ┗ " + caFile;
+}
+
+std::string NtsCookieTooLargeText(const std::string& host, int port) {
+  return ErrorText("NTSｴﾗｰ[Cookieが大きすぎます]が発生しました！", host, port);
 }
 
 std::string NtsSealErrorText(const std::string& host, int port) {

@@ -14,8 +14,12 @@ inline constexpr const char* kNtsClockFarOffLine =
 inline constexpr const char* kNtsUnavailableLine = "NTSはこの版では使えません。";
 
 // The key exchange's failure: heading, " ┏ " + host, " ┗ " + port + "番ﾎﾟｰﾄ",
-// joined by CR LF; empty for kNone and kAborted, which write nothing.
-std::string NtsKeyExchangeErrorText(NtsKeyExchangeFault fault, const std::string& host, int port);
+// joined by CR LF; empty for kNone and kAborted, which write nothing. The CA
+// file's faults with the file: " ┣ " before the port and " ┗ " + caFile after.
+std::string NtsKeyExchangeErrorText(NtsKeyExchangeFault fault, const std::string& host, int port,
+                                    const std::string& caFile = {});
+// The server's cookie is too large for a request in one datagram, in the same three-line form.
+std::string NtsCookieTooLargeText(const std::string& host, int port);
 // The request could not be sealed, in the same three-line form.
 std::string NtsSealErrorText(const std::string& host, int port);
 

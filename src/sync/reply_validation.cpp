@@ -35,8 +35,9 @@ bool IsZero(Packet p, std::size_t offset) {
   return std::all_of(field.begin(), field.end(), [](std::uint8_t b) { return b == 0; });
 }
 
-// Reference ids that chrony, ntpsec and openntpd send with stratum 0 and leap 3
-// while they are not yet synchronised themselves: their state, not a kiss.
+// Reference ids that chrony, ntpsec and openntpd send with stratum 0 while
+// they are not yet synchronised themselves: their state, not a kiss, whatever
+// the leap indicator says (some servers send 0 there before their first sync).
 bool NamesUnsynchronisedState(Packet p) {
   static constexpr std::array<std::array<std::uint8_t, 4>, 3> kStates{{
       {0, 0, 0, 0},
@@ -89,10 +90,8 @@ constexpr std::array<ReplyTest, 10> kReplyTests{{
      },
      [](Packet) { return std::string(kInvalidReply) + "(発信時刻が要求と一致しません)"; }},
     {"not an unsynchronised server",
-     "leap 3, stratum 0 and reference id 0, INIT or STEP: the server has no time yet, it sent no kiss",
-     [](Packet p, const Exchange&) {
-       return !(Leap(p) == kLeapUnsynchronised && p[NtpField::kStratum] == 0 && NamesUnsynchronisedState(p));
-     },
+     "stratum 0 and reference id 0, INIT or STEP: the server has no time yet, it sent no kiss",
+     [](Packet p, const Exchange&) { return !(p[NtpField::kStratum] == 0 && NamesUnsynchronisedState(p)); },
      [](Packet) { return std::string(kInvalidReply) + kNotSynchronised; }},
     {"no kiss-o'-death", "stratum 0 is a kiss-o'-death: the server tells us to stop, its times mean nothing",
      [](Packet p, const Exchange&) { return p[NtpField::kStratum] != 0; },

@@ -279,8 +279,8 @@ TEST(ReplyValidationTest, VersionsOneToFourAndStrataOneToFifteenPass) {
   }
 }
 
-// chrony, ntpsec and openntpd answer leap 3, stratum 0 until they are
-// synchronised, with reference id 0 or INIT (ntpd STEP after a step).
+// chrony, ntpsec and openntpd answer stratum 0 until they are synchronised,
+// with reference id 0 or INIT (ntpd STEP after a step), mostly with leap 3.
 TEST(ReplyValidationTest, UnsynchronisedServerIsNoKissOfDeath) {
   struct Case {
     std::uint8_t flags;
@@ -297,11 +297,12 @@ TEST(ReplyValidationTest, UnsynchronisedServerIsNoKissOfDeath) {
       {0xE4, "RSTR", "無効な応答です。(KoD: RSTR)"},
       {0xE4, "init", "無効な応答です。(KoD: init)"},
       {0xE4, "INI", "無効な応答です。(KoD: INI\\x00)"},
-      // Without leap 3 the server says it is synchronised: stratum 0 is then its kiss.
+      // Whatever the leap indicator, reference id 0, INIT and STEP are a state, not a kiss.
       {0x24, "RATE", "無効な応答です。(KoD: RATE)"},
-      {0x24, {0, 0, 0, 0}, "無効な応答です。(KoD: \\x00\\x00\\x00\\x00)"},
-      {0x24, "INIT", "無効な応答です。(KoD: INIT)"},
-      {0x64, "STEP", "無効な応答です。(KoD: STEP)"},  // leap 1, a leap second ahead
+      {0x24, {0, 0, 0, 0}, "無効な応答です。(サーバが同期していません)"},
+      {0x24, "INIT", "無効な応答です。(サーバが同期していません)"},
+      {0x64, "STEP", "無効な応答です。(サーバが同期していません)"},  // leap 1, a leap second ahead
+      {0x24, {'R', 'A', 0x07, 0x1B}, "無効な応答です。(KoD: RA\\x07\\x1B)"},  // never a raw control character
   };
   const NtpTimestamp sent = SystemTimeToNtp(kArrival);
   for (const Case& c : cases) {

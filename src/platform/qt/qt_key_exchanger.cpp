@@ -18,13 +18,19 @@ void DeleteLater(std::unique_ptr<QSocketNotifier>& notifier) {
 
 }  // namespace
 
-QtKeyExchanger::QtKeyExchanger(std::chrono::milliseconds timeout) : timeout_(timeout) {
+QtKeyExchanger::QtKeyExchanger(std::chrono::milliseconds timeout, nts::TrustStore* trust)
+    : timeout_(timeout), trust_(trust) {
+  trustSignal_->receiver = &context_;
   wake_.setSingleShot(true);
   wake_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&wake_, &QTimer::timeout, [this] { Drive(); });
 }
 
-QtKeyExchanger::~QtKeyExchanger() { QtKeyExchanger::Abort(); }
+QtKeyExchanger::~QtKeyExchanger() {
+  QtKeyExchanger::Abort();
+  const std::lock_guard lock(trustSignal_->mutex);
+  trustSignal_->receiver = nullptr;
+}
 
 void QtKeyExchanger::Start(const NtsKeyExchangeTarget& target,
                            std::function<void(const NtsKeyExchangeOutcome&)> done) {
@@ -34,14 +40,28 @@ void QtKeyExchanger::Start(const NtsKeyExchangeTarget& target,
   clientTarget.address = target.address;
   clientTarget.port = target.port;
   clientTarget.extraCaFile = target.extraCaFile;
+  clientTarget.trustStore = trust_;
   clientTarget.timeout = timeout_;
   client_ = std::make_unique<nts::KeyExchangeClient>(std::move(clientTarget), clock_);
   done_ = std::move(done);
+  const std::uint64_t start = ++starts_;
+  const bool loaded = client_->TrustLoaded([signal = trustSignal_, this, start] {
+    const std::lock_guard lock(signal->mutex);
+    if (signal->receiver == nullptr) return;
+    // Posted under the lock: the receiver, and this, live until it is let go.
+    QMetaObject::invokeMethod(
+        signal->receiver,
+        [this, start] {
+          if (start == starts_) Drive();
+        },
+        Qt::QueuedConnection);
+  });
   // The first step from the event loop too: done never runs inside Start.
-  wake_.start(0);
+  if (loaded) wake_.start(0);
 }
 
 void QtKeyExchanger::Abort() {
+  ++starts_;
   wake_.stop();
   DropNotifiers();
   done_ = nullptr;

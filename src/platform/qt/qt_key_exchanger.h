@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "nts/key_exchange_client.h"
 #include "nts/monotonic_clock.h"
@@ -15,10 +17,13 @@ namespace tokeiro {
 
 // The key exchange on the UI thread's event loop: each Step runs when its
 // socket is ready as the step asked, or when the exchange's own deadline on
-// the monotonic clock has come.
+// the monotonic clock has come. The first Step waits, without blocking, until
+// the trusted certificates are loaded: the time limit starts after that.
 class QtKeyExchanger : public NtsKeyExchanger {
  public:
-  explicit QtKeyExchanger(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+  // trust: where the certificates come from; none: nts::SharedTrustStore().
+  explicit QtKeyExchanger(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000),
+                          nts::TrustStore* trust = nullptr);
   ~QtKeyExchanger() override;
   QtKeyExchanger(const QtKeyExchanger&) = delete;
   QtKeyExchanger& operator=(const QtKeyExchanger&) = delete;
@@ -28,11 +33,22 @@ class QtKeyExchanger : public NtsKeyExchanger {
   void Abort() override;
 
  private:
+  // Carries "loaded" from the loader's thread to this one; a load may end
+  // after the exchange, or the exchanger, is gone.
+  struct TrustSignal {
+    std::mutex mutex;
+    QObject* receiver = nullptr;  // none once the exchanger is gone
+  };
+
   void Drive();
   void WatchSocket(nts::SocketHandle socket, nts::KeyExchangeClient::Wait wait);
   void DropNotifiers();
 
   std::chrono::milliseconds timeout_;
+  nts::TrustStore* trust_;
+  QObject context_;  // receives the trust signal on this thread
+  std::shared_ptr<TrustSignal> trustSignal_ = std::make_shared<TrustSignal>();
+  std::uint64_t starts_ = 0;  // tells a signal for an exchange since ended
   nts::SteadyClock clock_;
   std::unique_ptr<nts::KeyExchangeClient> client_;
   std::function<void(const NtsKeyExchangeOutcome&)> done_;
