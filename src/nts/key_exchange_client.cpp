@@ -113,6 +113,15 @@ void KeyExchangeClient::Abort() {
 }
 
 void KeyExchangeClient::Start() {
+  // Before the connection: an unusable CA file is this side's fault, whatever the server does.
+  std::string caFileError;
+  TrustFailure trustFailure = TrustFailure::kNone;
+  store_ = Trust().Take(target_.extraCaFile, caFileError, &trustFailure);
+  if (!store_) {
+    return Fail(trustFailure == TrustFailure::kCaFileTooLarge ? KeyExchangeError::kCaFileTooLarge
+                                                               : KeyExchangeError::kCaFileUnusable,
+                caFileError);
+  }
   switch (socket_.Connect(target_.address, target_.port)) {
     case KeyExchangeSocket::Status::kOk:
       if (StartTls()) phase_ = Phase::kHandshake;
@@ -138,17 +147,8 @@ bool KeyExchangeClient::StartTls() {
   SSL_CTX_set_min_proto_version(tls.context, TLS1_3_VERSION);
   SSL_CTX_set_max_proto_version(tls.context, TLS1_3_VERSION);
   SSL_CTX_set_verify(tls.context, SSL_VERIFY_PEER, nullptr);
-  std::string caFileError;
-  TrustFailure trustFailure = TrustFailure::kNone;
-  const StoreReference store = Trust().Take(target_.extraCaFile, caFileError, &trustFailure);
-  if (!store) {
-    Fail(trustFailure == TrustFailure::kCaFileTooLarge ? KeyExchangeError::kCaFileTooLarge
-                                                        : KeyExchangeError::kCaFileUnusable,
-         caFileError);
-    return false;
-  }
   // The context takes a reference of its own: the store is shared, never copied.
-  SSL_CTX_set1_cert_store(tls.context, store.get());
+  SSL_CTX_set1_cert_store(tls.context, store_.get());
 
   tls.ssl = SSL_new(tls.context);
   tls.network = BIO_new(BIO_s_mem());
@@ -319,6 +319,7 @@ void KeyExchangeClient::Close() {
   }
   socket_.Close();
   tls_.reset();
+  store_.reset();
   outgoing_.clear();
 }
 

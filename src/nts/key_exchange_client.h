@@ -14,11 +14,11 @@
 #include "nts/key_exchange_records.h"
 #include "nts/key_exchange_socket.h"
 #include "nts/monotonic_clock.h"
+#include "nts/trust_store.h"
 #include "platform/host_resolver.h"
 
 namespace tokeiro::nts {
 
-class TrustStore;
 
 struct KeyExchangeTarget {
   // As the entry names it: sent as SNI and checked against the certificate
@@ -99,6 +99,7 @@ class KeyExchangeClient {
   std::chrono::steady_clock::time_point deadline_{};
   Phase phase_ = Phase::kStart;
   KeyExchangeSocket socket_;
+  StoreReference store_;  // taken at the start, before the connection
   std::unique_ptr<Tls> tls_;
   std::vector<std::uint8_t> outgoing_;  // TLS bytes not yet taken by the socket
   ResponseDecoder decoder_;

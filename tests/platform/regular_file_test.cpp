@@ -109,6 +109,29 @@ TEST(RegularFile, AFileThatGrowsPastTheLimitIsNotRead) {
   EXPECT_EQ(ReadRegularFile("/proc/self/maps").found, FileAtPath::kRegularFile);
 }
 
+// Only a regular file over the limit, given or grown, is too large: what is
+// no regular file is refused for that.
+TEST(RegularFile, TooLargeIsToldApartFromNoFile) {
+  ScratchDirectory dir;
+  WriteBytes(dir / "over", std::string(kSmallLimit + 1, 'x'));
+  WriteBytes(dir / "at", std::string(kSmallLimit, 'x'));
+  fs::create_directory(dir / "directory");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  struct Case {
+    fs::path path;
+    bool tooLarge;
+  };
+  const Case cases[] = {{dir / "over", true},  {"/proc/self/maps", true},   {dir / "at", false},
+                        {dir / "missing", false}, {dir / "directory", false}, {dir / "fifo", false},
+                        {"/dev/zero", false}};
+  for (const Case& c : cases) {
+    const std::optional<int> tooLarge =
+        ExitCodeWithWatchdog([&] { return ReadRegularFile(c.path, kSmallLimit).tooLarge ? 1 : 0; });
+    ASSERT_TRUE(tooLarge.has_value()) << c.path;
+    EXPECT_EQ(*tooLarge == 1, c.tooLarge) << c.path;
+  }
+}
+
 TEST(RegularFile, ASocketIsNoFile) {
   ScratchDirectory dir;
   const BoundSocket socket(dir / "f.ini");
