@@ -34,6 +34,19 @@ TEST(WindowsRegularFile, OnlyAFileOnADiskWithinTheLimitIsRead) {
   EXPECT_EQ(LookAtFile(dir / "folder.ini"), FileAtPath::kOther);
 }
 
+// Only a file on a disk over the limit is too large; a folder or a device is
+// refused for being no file.
+TEST(WindowsRegularFile, TooLargeIsToldApartFromNoFile) {
+  ScratchDirectory dir;
+  WriteBytes(dir / "over.ini", std::string(65, 'x'));
+  fs::create_directory(dir / "folder.ini");
+  EXPECT_TRUE(ReadRegularFile(dir / "over.ini", 64).tooLarge);
+  EXPECT_FALSE(ReadRegularFile(dir / "over.ini", 65).tooLarge);
+  EXPECT_FALSE(ReadRegularFile(dir / "folder.ini", 64).tooLarge);
+  EXPECT_FALSE(ReadRegularFile(L"NUL", 64).tooLarge);
+  EXPECT_FALSE(ReadRegularFile(dir / "missing.ini", 64).tooLarge);
+}
+
 // NUL has the attributes of a file; only what the open gives tells.
 TEST(WindowsRegularFile, ADeviceOrAPipeIsNoFile) {
   EXPECT_EQ(ReadRegularFile(L"NUL").found, FileAtPath::kOther);
