@@ -196,6 +196,71 @@ TEST_F(NtsEngineTest, KeyExchangeFailuresWriteTheirLineSendNothingAndSetNothing)
   EXPECT_EQ(std::unique(headings.begin(), headings.end()), headings.end());
 }
 
+// The CA file's lines name the file the key exchange looked for.
+TEST_F(NtsEngineTest, CaFileFailuresNameTheFileAfterTheServer) {
+  struct Case {
+    NtsKeyExchangeFault fault;
+    const char* heading;
+  };
+  const Case cases[] = {
+      {NtsKeyExchangeFault::kCaFileUnusable, "NTSｴﾗｰ[CAFileの証明書が読めません]が発生しました！"},
+      {NtsKeyExchangeFault::kCaFileTooLarge, "NTSｴﾗｰ[CAFileが大きすぎます]が発生しました！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    const testing::CaseStart start = StartCase("nts://ntp.example");
+    ASSERT_TRUE(exchanger.running());
+    NtsKeyExchangeOutcome outcome = Fault(c.fault);
+    outcome.caFile = "/home/user/.config/tokeiro/ca.pem";
+    exchanger.Finish(outcome);
+    const auto lines = LinesSince(start);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text, std::string(c.heading) +
+                                 "\r\n ┏ ntp.example\r\n ┣ 4460番ﾎﾟｰﾄ\r\n ┗ /home/user/.config/tokeiro/ca.pem");
+    EXPECT_EQ(lines[1].kind, LogKind::kError);
+    EXPECT_EQ(end.count(), start.ends + 1);
+  }
+  EXPECT_TRUE(socket.sent().empty());
+  EXPECT_TRUE(setter.calls().empty());
+}
+
+// A request goes in one datagram (65,507 bytes over IPv4): large cookies ask
+// for fewer placeholders, and a cookie that does not fit even alone has its
+// own line, sends nothing and sets nothing.
+TEST_F(NtsEngineTest, LargeCookiesAskForFewerCookiesAndOneTooLargeForADatagramHasItsLine) {
+  struct Case {
+    std::size_t cookieBytes;
+    std::optional<std::size_t> placeholders;  // none: nothing sent
+  };
+  const Case cases[] = {{8000, 7},     {9000, 6},     {32000, 1},           {65000, 0},
+                        {65376, 0},    {65380, std::nullopt}, {65600, std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cookieBytes);
+    const std::size_t sentBefore = socket.sent().size();
+    const testing::CaseStart start = StartCase("nts://ntp.example");
+    ASSERT_TRUE(exchanger.running());
+    NtsKeyExchangeOutcome outcome = Association(1);
+    outcome.association.cookies[0].resize(c.cookieBytes, 0xC1);
+    exchanger.Finish(outcome);
+    if (!c.placeholders) {
+      EXPECT_EQ(socket.sent().size(), sentBefore);
+      const auto lines = LinesSince(start);
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(lines[1].text, NtsCookieTooLargeText("ntp.example", 123));
+      EXPECT_EQ(lines[1].kind, LogKind::kError);
+      EXPECT_EQ(end.count(), start.ends + 1);
+      continue;
+    }
+    ASSERT_EQ(socket.sent().size(), sentBefore + 1);
+    const Bytes& request = socket.sent().back();
+    EXPECT_LE(request.size(), 65507u);
+    const std::size_t field = 4 + c.cookieBytes;  // every size here is a multiple of four
+    EXPECT_EQ(request.size(), 48 + 36 + field * (1 + *c.placeholders) + 40);
+    replyTimeout.Fire();  // the request ends unanswered
+  }
+  EXPECT_TRUE(setter.calls().empty());
+}
+
 TEST_F(NtsEngineTest, KeyExchangeWithoutCookiesIsRefusedWithoutARequest) {
   ConnectAndExchangeKeys(Association(0));
   EXPECT_TRUE(socket.sent().empty());
