@@ -121,7 +121,8 @@ void LoadSettings(ClientSettings& settings, const fs::path& directory) {
   settings.stratum = '0';                    // not stored: "0" after every load
   settings.homePageAddr = kHomePageAddress;  // "HP" is written only, never read
 
-  // Relative to the program's directory, as the settings files themselves.
+  // Relative to the folder of the settings file that names it (the program's
+  // or the user's): the key is read from there.
   const std::string caFile = file.Read(kNtsSection, kNtsCaFileKey);
   if (!caFile.empty()) {
     const std::u8string path = FilePath(directory, caFile.c_str()).u8string();
