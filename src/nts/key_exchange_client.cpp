@@ -119,7 +119,7 @@ void KeyExchangeClient::Start() {
   store_ = Trust().Take(target_.extraCaFile, caFileError, &trustFailure);
   if (!store_) {
     return Fail(trustFailure == TrustFailure::kCaFileTooLarge ? KeyExchangeError::kCaFileTooLarge
-                                                               : KeyExchangeError::kCaFileUnusable,
+                                                              : KeyExchangeError::kCaFileUnusable,
                 caFileError);
   }
   switch (socket_.Connect(target_.address, target_.port)) {

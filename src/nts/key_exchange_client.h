@@ -19,7 +19,6 @@
 
 namespace tokeiro::nts {
 
-
 struct KeyExchangeTarget {
   // As the entry names it: sent as SNI and checked against the certificate
   // (a dotted or IPv6 address is checked as an address and sent as no SNI).

@@ -52,7 +52,8 @@ NtsKeyExchangeOutcome OutcomeOf(const KeyExchangeClient& client) {
     return outcome;
   }
   outcome.fault = client.failure() ? FaultOf(client.failure()->error) : NtsKeyExchangeFault::kProtocol;
-  if (outcome.fault == NtsKeyExchangeFault::kCaFileUnusable || outcome.fault == NtsKeyExchangeFault::kCaFileTooLarge)
+  if (outcome.fault == NtsKeyExchangeFault::kCaFileUnusable ||
+      outcome.fault == NtsKeyExchangeFault::kCaFileTooLarge)
     outcome.caFile = client.caFile();
   return outcome;
 }

@@ -74,7 +74,8 @@ LoadedTrust LoadTrust(const std::string& caFile) {
       return Failed(TrustFailure::kCaFileTooLarge, caFile,
                     "larger than " + std::to_string(kCaFileSizeLimit) + " bytes");
     }
-    if (read.found == FileAtPath::kNothing) return Failed(TrustFailure::kCaFileUnusable, caFile, "no such file");
+    if (read.found == FileAtPath::kNothing)
+      return Failed(TrustFailure::kCaFileUnusable, caFile, "no such file");
     if (read.found != FileAtPath::kRegularFile) {
       return Failed(TrustFailure::kCaFileUnusable, caFile, "not a regular file, or not readable");
     }

@@ -49,8 +49,8 @@ std::string NtsKeyExchangeErrorText(NtsKeyExchangeFault fault, const std::string
   const bool namesFile = !caFile.empty() && (fault == NtsKeyExchangeFault::kCaFileUnusable ||
                                              fault == NtsKeyExchangeFault::kCaFileTooLarge);
   if (!namesFile) return ErrorText(heading, host, port);
-  return std::string(heading) + kCrLf + " ┏ " + host + kCrLf + " ┣ " + std::to_string(port) + "番ﾎﾟｰﾄ" + kCrLf +
-         " ┗ " + caFile;
+  return std::string(heading) + kCrLf + " ┏ " + host + kCrLf + " ┣ " + std::to_string(port) + "番ﾎﾟｰﾄ" +
+         kCrLf + " ┗ " + caFile;
 }
 
 std::string NtsCookieTooLargeText(const std::string& host, int port) {

@@ -108,12 +108,13 @@ class CaFileProgramTest : public ::testing::TestWithParam<testing::CaFileCase> {
     const fs::path pidFile = runDir_ / "pid";
     std::vector<std::string> command;
     if (::geteuid() == 0) command = {"/usr/sbin/runuser", "-u", "nobody", "--"};
-    command.insert(command.end(), {"/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "HOME=" + (root_ / "home").string(),
-                                   "XDG_CONFIG_HOME=" + (root_ / "home" / ".config").string(),
-                                   "XDG_RUNTIME_DIR=" + runDir_.string(), "QT_QPA_PLATFORM=offscreen",
-                                   "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                   "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (root_ / "no-system-bus").string(),
-                                   "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (root_ / "no-session-bus").string()});
+    command.insert(
+        command.end(),
+        {"/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "HOME=" + (root_ / "home").string(),
+         "XDG_CONFIG_HOME=" + (root_ / "home" / ".config").string(), "XDG_RUNTIME_DIR=" + runDir_.string(),
+         "QT_QPA_PLATFORM=offscreen", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+         "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (root_ / "no-system-bus").string(),
+         "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (root_ / "no-session-bus").string()});
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
       if (const char* value = std::getenv(name)) command.push_back(std::string(name) + "=" + value);
     }
@@ -172,7 +173,8 @@ TEST_P(CaFileProgramTest, SigtermEndsItWithinASecondWithBothFilesSaved) {
   const Clock::duration took = Clock::now() - signalled;
   EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_EQ(ReadIniValue("Client", "許容誤差", "", files[0]), "200") << "the settings were not saved at the end";
+  EXPECT_EQ(ReadIniValue("Client", "許容誤差", "", files[0]), "200")
+      << "the settings were not saved at the end";
   EXPECT_EQ(ReadFile(files[1]), "nts://127.0.0.1:" + std::to_string(listener_.port()))
       << "the server list was not saved at the end";
   EXPECT_EQ(ReadIniValue("NTS", "CAFile", "", files[0]), "ca.pem") << "the key is kept as written";

@@ -41,7 +41,9 @@ TEST_P(CaFileKinds, EndsAtOnceWithItsOwnFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CaFileKinds, ::testing::ValuesIn(testing::kCaFileCases),
-                         [](const ::testing::TestParamInfo<CaFileCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CaFileCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(CaFile, AMissingFileAndOneWithoutACertificateAreUnusable) {
   testing::ScratchDirectory scratch;

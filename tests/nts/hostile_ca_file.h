@@ -22,7 +22,14 @@
 
 namespace tokeiro::testing {
 
-enum class CaFileKind { kFifoWithoutWriter, kFifoTrickling, kDevZero, kDirectory, kOverLimit, kJustUnderLimit };
+enum class CaFileKind {
+  kFifoWithoutWriter,
+  kFifoTrickling,
+  kDevZero,
+  kDirectory,
+  kOverLimit,
+  kJustUnderLimit
+};
 
 struct CaFileCase {
   const char* name;
@@ -51,8 +58,8 @@ inline std::string SelfSignedPem() {
     X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
     X509_gmtime_adj(X509_getm_notAfter(certificate), 30L * 24 * 60 * 60);  // s
     X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("tokeiro test CA"),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("tokeiro test CA"), -1, -1, 0);
     X509_set_issuer_name(certificate, name);
     X509_set_pubkey(certificate, key);
     if (X509_sign(certificate, key, EVP_sha256()) > 0 && PEM_write_bio_X509(out, certificate) == 1) {

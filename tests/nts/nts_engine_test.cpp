@@ -215,8 +215,9 @@ TEST_F(NtsEngineTest, CaFileFailuresNameTheFileAfterTheServer) {
     exchanger.Finish(outcome);
     const auto lines = LinesSince(start);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].text, std::string(c.heading) +
-                                 "\r\n ┏ ntp.example\r\n ┣ 4460番ﾎﾟｰﾄ\r\n ┗ /home/user/.config/tokeiro/ca.pem");
+    EXPECT_EQ(lines[1].text,
+              std::string(c.heading) +
+                  "\r\n ┏ ntp.example\r\n ┣ 4460番ﾎﾟｰﾄ\r\n ┗ /home/user/.config/tokeiro/ca.pem");
     EXPECT_EQ(lines[1].kind, LogKind::kError);
     EXPECT_EQ(end.count(), start.ends + 1);
   }
@@ -232,8 +233,8 @@ TEST_F(NtsEngineTest, LargeCookiesAskForFewerCookiesAndOneTooLargeForADatagramHa
     std::size_t cookieBytes;
     std::optional<std::size_t> placeholders;  // none: nothing sent
   };
-  const Case cases[] = {{8000, 7},     {9000, 6},     {32000, 1},           {65000, 0},
-                        {65376, 0},    {65380, std::nullopt}, {65600, std::nullopt}};
+  const Case cases[] = {
+      {8000, 7}, {9000, 6}, {32000, 1}, {65000, 0}, {65376, 0}, {65380, std::nullopt}, {65600, std::nullopt}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cookieBytes);
     const std::size_t sentBefore = socket.sent().size();

@@ -17,7 +17,8 @@ namespace {
 
 std::optional<int> RunHelper(const std::string& caFile) {
   return tokeiro::testing::ExitCodeWithWatchdog([&] {
-    ::execl(TOKEIRO_EXIT_WHILE_LOADING, TOKEIRO_EXIT_WHILE_LOADING, caFile.c_str(), static_cast<char*>(nullptr));
+    ::execl(TOKEIRO_EXIT_WHILE_LOADING, TOKEIRO_EXIT_WHILE_LOADING, caFile.c_str(),
+            static_cast<char*>(nullptr));
     return 127;
   });
 }
@@ -35,7 +36,8 @@ TEST(TrustStoreAtExit, TheProgramEndsCleanlyWhileTheStoreIsStillLoading) {
 // the end does not wait for it.
 TEST(TrustStoreAtExit, TheEndDoesNotWaitForALoadStillParsing) {
   tokeiro::testing::ScratchDirectory scratch;
-  const tokeiro::testing::HostileCaFile bundle(tokeiro::testing::CaFileKind::kJustUnderLimit, scratch / "ca.pem");
+  const tokeiro::testing::HostileCaFile bundle(tokeiro::testing::CaFileKind::kJustUnderLimit,
+                                               scratch / "ca.pem");
   const auto started = std::chrono::steady_clock::now();
   const std::optional<int> exitCode = RunHelper(bundle.path().string());
   const auto took = std::chrono::steady_clock::now() - started;

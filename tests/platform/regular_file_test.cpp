@@ -121,7 +121,7 @@ TEST(RegularFile, TooLargeIsToldApartFromNoFile) {
     fs::path path;
     bool tooLarge;
   };
-  const Case cases[] = {{dir / "over", true},  {"/proc/self/maps", true},   {dir / "at", false},
+  const Case cases[] = {{dir / "over", true},     {"/proc/self/maps", true},  {dir / "at", false},
                         {dir / "missing", false}, {dir / "directory", false}, {dir / "fifo", false},
                         {"/dev/zero", false}};
   for (const Case& c : cases) {

@@ -301,7 +301,7 @@ TEST(ReplyValidationTest, UnsynchronisedServerIsNoKissOfDeath) {
       {0x24, "RATE", "無効な応答です。(KoD: RATE)"},
       {0x24, {0, 0, 0, 0}, "無効な応答です。(サーバが同期していません)"},
       {0x24, "INIT", "無効な応答です。(サーバが同期していません)"},
-      {0x64, "STEP", "無効な応答です。(サーバが同期していません)"},  // leap 1, a leap second ahead
+      {0x64, "STEP", "無効な応答です。(サーバが同期していません)"},           // leap 1, a leap second ahead
       {0x24, {'R', 'A', 0x07, 0x1B}, "無効な応答です。(KoD: RA\\x07\\x1B)"},  // never a raw control character
   };
   const NtpTimestamp sent = SystemTimeToNtp(kArrival);
