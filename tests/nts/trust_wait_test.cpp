@@ -126,6 +126,26 @@ TEST(KeyExchangeTrustWait, AnExchangeEndedWhileTheStoreLoadsNeverRuns) {
   EXPECT_EQ(done, 0);
 }
 
+// A load that outlasts its limit (a CA file on a share that never answers)
+// ends the exchange with the CA file's line; the load goes on for the next.
+TEST(KeyExchangeTrustWait, ALoadPastItsLimitEndsTheExchangeAsAnUnusableCaFile) {
+  testing::TestApplication();
+  HeldLoader loader;
+  nts::TrustStore trust(loader.AsLoader());
+  nts::testing::SilentListener listener;
+  QtKeyExchanger exchanger(5000ms, &trust, 200ms);
+  Finished finished;
+  const Clock::time_point started = Clock::now();
+  exchanger.Start(LoopbackTarget(listener.port(), "/srv/share/ca.pem"),
+                  [&](const NtsKeyExchangeOutcome& outcome) { finished = {outcome, Clock::now()}; });
+  ASSERT_TRUE(testing::RunEventsUntil([&] { return finished.outcome.has_value(); }));
+  EXPECT_GE(finished.at - started, 200ms);
+  EXPECT_EQ(finished.outcome->fault, NtsKeyExchangeFault::kCaFileUnusable);
+  EXPECT_EQ(finished.outcome->caFile, "/srv/share/ca.pem");
+  loader.Release();
+  testing::RunEventsUntil([] { return false; }, 100);
+}
+
 class KeyExchangeCaFiles : public ::testing::TestWithParam<testing::CaFileCase> {};
 
 // A closed port: once the store is there, the exchange fails at its connection.

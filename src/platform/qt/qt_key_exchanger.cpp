@@ -18,8 +18,9 @@ void DeleteLater(std::unique_ptr<QSocketNotifier>& notifier) {
 
 }  // namespace
 
-QtKeyExchanger::QtKeyExchanger(std::chrono::milliseconds timeout, nts::TrustStore* trust)
-    : timeout_(timeout), trust_(trust) {
+QtKeyExchanger::QtKeyExchanger(std::chrono::milliseconds timeout, nts::TrustStore* trust,
+                               std::chrono::milliseconds trustWaitLimit)
+    : timeout_(timeout), trust_(trust), trustWaitLimit_(trustWaitLimit) {
   trustSignal_->receiver = &context_;
   wake_.setSingleShot(true);
   wake_.setTimerType(Qt::PreciseTimer);
@@ -52,16 +53,21 @@ void QtKeyExchanger::Start(const NtsKeyExchangeTarget& target,
     QMetaObject::invokeMethod(
         signal->receiver,
         [this, start] {
-          if (start == starts_) Drive();
+          if (start != starts_) return;
+          waitingForTrust_ = false;
+          wake_.stop();
+          Drive();
         },
         Qt::QueuedConnection);
   });
   // The first step from the event loop too: done never runs inside Start.
-  if (loaded) wake_.start(0);
+  waitingForTrust_ = !loaded;
+  wake_.start(loaded ? 0 : static_cast<int>(trustWaitLimit_.count()));
 }
 
 void QtKeyExchanger::Abort() {
   ++starts_;
+  waitingForTrust_ = false;
   wake_.stop();
   DropNotifiers();
   done_ = nullptr;
@@ -72,6 +78,16 @@ void QtKeyExchanger::Abort() {
 
 void QtKeyExchanger::Drive() {
   if (!client_) return;
+  if (waitingForTrust_) {
+    // The limit came first: never connected, nothing to close.
+    NtsKeyExchangeOutcome outcome;
+    outcome.fault = NtsKeyExchangeFault::kCaFileUnusable;
+    outcome.caFile = client_->caFile();
+    std::function<void(const NtsKeyExchangeOutcome&)> done = std::move(done_);
+    Abort();
+    if (done) done(outcome);
+    return;
+  }
   nts::KeyExchangeClient::Wait wait = nts::KeyExchangeClient::Wait::kDone;
   try {
     wait = client_->Step();
