@@ -122,6 +122,7 @@ class CaFileProgramTest : public ::testing::TestWithParam<testing::CaFileCase> {
     command.insert(command.end(), {"/bin/sh", "-c", "echo $$ >\"$0\"; exec \"$1\"", pidFile.string(),
                                    (programDir_ / "tokeiro").string()});
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
     child_ = ::fork();

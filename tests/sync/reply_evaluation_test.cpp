@@ -270,7 +270,8 @@ TEST_F(ReplyEvaluationTest, RefusedRepliesLeaveTheClockAlone) {
          r[12] = 'D', r[13] = 'E', r[14] = 'N', r[15] = 'Y';
        },
        kToday},
-      {"無効な応答です。(KoD: \\x00\\x00\\x00\\x00)", [](auto& r) { r[1] = 0; }, kToday},
+      // Stratum 0 with reference id 0 is a server without time, whatever its leap indicator.
+      {"無効な応答です。(サーバが同期していません)", [](auto& r) { r[1] = 0; }, kToday},
       {"無効な応答です。(ﾓｰﾄﾞ=3)", [](auto& r) { r[0] = 0x23; }, kToday},
       {"無効な応答です。(サーバが同期していません)", [](auto& r) { r[0] = 0xE4; }, kToday},
       {"無効な応答です。(送信時刻が0です)",
