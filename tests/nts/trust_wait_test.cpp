@@ -137,7 +137,9 @@ TEST(KeyExchangeTrustWait, ALoadPastItsLimitEndsTheExchangeAsAnUnusableCaFile) {
   Finished finished;
   const Clock::time_point started = Clock::now();
   exchanger.Start(LoopbackTarget(listener.port(), "/srv/share/ca.pem"),
-                  [&](const NtsKeyExchangeOutcome& outcome) { finished = {outcome, Clock::now()}; });
+                  [&](const NtsKeyExchangeOutcome& outcome) {
+                    finished = {outcome, Clock::now()};
+                  });
   ASSERT_TRUE(testing::RunEventsUntil([&] { return finished.outcome.has_value(); }));
   EXPECT_GE(finished.at - started, 200ms);
   EXPECT_EQ(finished.outcome->fault, NtsKeyExchangeFault::kCaFileUnusable);

@@ -51,7 +51,7 @@ class QtKeyExchanger : public NtsKeyExchanger {
   nts::TrustStore* trust_;
   std::chrono::milliseconds trustWaitLimit_;
   bool waitingForTrust_ = false;  // wake_ then ends the wait
-  QObject context_;  // receives the trust signal on this thread
+  QObject context_;               // receives the trust signal on this thread
   std::shared_ptr<TrustSignal> trustSignal_ = std::make_shared<TrustSignal>();
   std::uint64_t starts_ = 0;  // tells a signal for an exchange since ended
   nts::SteadyClock clock_;
