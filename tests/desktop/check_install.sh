@@ -61,7 +61,7 @@ metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo does not name version $version"
 # The metadata's licence is the one the file itself says it is under; the
 # project's is MIT.
-file_licence=$(sed -n 's/.*SPDX-License-Identifier: \([^ ]*\) -->.*/\1/p' "$metainfo")
+file_licence=$(sed -n 's/.*SPDX-License-Identifie[r]: \([^ ]*\) -->.*/\1/p' "$metainfo")
 metadata_licence=$(sed -n 's|.*<metadata_license>\(.*\)</metadata_license>.*|\1|p' "$metainfo")
 [ -n "$file_licence" ] && [ "$metadata_licence" = "$file_licence" ] ||
   fail "the metainfo's metadata_license '$metadata_licence' is not its own licence '$file_licence'"

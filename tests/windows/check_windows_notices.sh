@@ -85,7 +85,7 @@ fi
 # What the notices refer to as /usr/share/common-licenses/NAME is NAME.txt.
 while read -r text; do
   [ -f "$licenses/$text.txt" ] || fail "a notice refers to the licence text $text, not in licenses/ as $text.txt"
-done < <(grep -oh "/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+-]" "$licenses"/*.txt |
+done < <(find "$licenses" -name '*.txt' ! -name README.txt -exec grep -oh "/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+-]" {} + |
   sed 's|.*/||' | sort -u)
 [ -f "$licenses/README.txt" ] || fail "licenses/ has no README.txt"
 
