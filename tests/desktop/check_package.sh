@@ -125,19 +125,8 @@ for heading in 名前 書式 説明 ファイル 環境変数 終了ステータ
   grep -qx "$heading" "$work/man.ja" || fail "the Japanese manual page has no section $heading"
 done
 
-# Debian's own checks. No overrides: every tag is fixed where it arises.
-# lintian refuses to run as root unless told; it unpacks the package itself.
-lintian_status=0
-lintian --allow-root --no-cfg "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
-errors=$(grep -c '^E: ' "$work/lintian.log" || true)
-warnings=$(grep -c '^W: ' "$work/lintian.log" || true)
-echo "lintian: $errors errors, $warnings warnings"
-# Status 1 is for error tags, counted above; anything higher, lintian failed.
-if [ "$errors" -ne 0 ] || [ "$warnings" -ne 0 ] || [ "$lintian_status" -gt 1 ]; then
-  cat "$work/lintian.log" >&2
-  fail "lintian (status $lintian_status): $errors errors, $warnings warnings"
-fi
-# The hardening: only a Release or RelWithDebInfo build has it (cmake/Hardening.cmake).
+# Debian's checks of what is shipped: a Release or RelWithDebInfo build, which
+# has the hardening (cmake/Hardening.cmake); a sanitizer build's is not.
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 hardened=true
 case $(cache_value CMAKE_BUILD_TYPE) in Release | RelWithDebInfo) ;; *) hardened=false ;; esac
@@ -145,9 +134,21 @@ case $(cache_value CMAKE_BUILD_TYPE) in Release | RelWithDebInfo) ;; *) hardened
 for option in TOKEIRO_SANITIZE TOKEIRO_FUZZ; do
   [ "$(cache_value $option)" = ON ] && hardened=false
 done
-if ! $hardened; then
-  echo "a $(cache_value CMAKE_BUILD_TYPE) build without the hardening: its checks are left out"
-else
+
+shipped_checks() {
+  # Debian's own checks. No overrides: every tag is fixed where it arises.
+  # lintian refuses to run as root unless told; it unpacks the package itself.
+  local lintian_status=0 errors warnings
+  lintian --allow-root --no-cfg "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+  errors=$(grep -c '^E: ' "$work/lintian.log" || true)
+  warnings=$(grep -c '^W: ' "$work/lintian.log" || true)
+  echo "lintian: $errors errors, $warnings warnings"
+  # Status 1 is for error tags, counted above; anything higher, lintian failed.
+  if [ "$errors" -ne 0 ] || [ "$warnings" -ne 0 ] || [ "$lintian_status" -gt 1 ]; then
+    cat "$work/lintian.log" >&2
+    fail "lintian (status $lintian_status): $errors errors, $warnings warnings"
+  fi
+
   # Two of hardening-check's checks fail for any program built on Debian 12:
   # FORTIFY for one that calls only functions FORTIFY cannot protect ("only
   # unprotected functions found", as this one does), and control-flow
@@ -156,25 +157,33 @@ else
   if ! hardening-check --nofortify --nocfprotection "$root/usr/bin/tokeiro" >"$work/hardening.log" 2>&1; then
     cat "$work/hardening.log" >&2
     fail "hardening-check on usr/bin/tokeiro"
+  fi
+  # Every file of the program's own compiled with the hardening flags, and the
+  # program linked as a PIE bound at start-up.
+  local source commands total flag missing link
+  source=$(cd "$(dirname "$0")/../.." && pwd)
+  commands=$(grep '"command"' "$build/compile_commands.json" | grep -F -- " -c $source/src/" || true)
+  total=$(grep -c . <<<"$commands" || true)
+  [ "$total" -ge 10 ] || fail "only $total compile lines of src/ in $build/compile_commands.json"
+  for flag in -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection \
+    -fcf-protection; do
+    missing=$(grep -vc -- " $flag " <<<"$commands" || true)
+    [ "$missing" -eq 0 ] || fail "$missing of $total compile lines of src/ lack $flag"
+  done
+  # Position-independent: the program's own file -fPIE, the libraries' -fPIC.
+  missing=$(grep -vcE -- ' -f(PIE|PIC) ' <<<"$commands" || true)
+  [ "$missing" -eq 0 ] || fail "$missing of $total compile lines of src/ are not position-independent"
+  link=$(awk '/^build src\/app\/tokeiro:/ { found = 1 } found && /LINK_FLAGS/ { print; exit }' "$build/build.ninja")
+  for flag in -pie -Wl,-z,relro -Wl,-z,now; do
+    grep -q -- " $flag\( \|\$\)" <<<"$link" || fail "the program's link line lacks $flag: $link"
+  done
+  echo "hardening flags on all $total compile lines of src/ and on the program's link line"
+}
+if $hardened; then
+  shipped_checks
+else
+  echo "a $(cache_value CMAKE_BUILD_TYPE) build without the hardening: lintian and the hardening checks are left out"
 fi
-# Every file of the program's own compiled with the hardening flags, and the
-# program linked as a PIE bound at start-up.
-commands=$(grep '"command"' "$build/compile_commands.json" | grep -F -- " -c $(cd "$(dirname "$0")/../.." && pwd)/src/" || true)
-total=$(grep -c . <<<"$commands" || true)
-[ "$total" -ge 10 ] || fail "only $total compile lines of src/ in $build/compile_commands.json"
-for flag in -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection; do
-  missing=$(grep -vc -- " $flag " <<<"$commands" || true)
-  [ "$missing" -eq 0 ] || fail "$missing of $total compile lines of src/ lack $flag"
-done
-# Position-independent: the program's own file -fPIE, the libraries' -fPIC.
-missing=$(grep -vcE -- ' -f(PIE|PIC) ' <<<"$commands" || true)
-[ "$missing" -eq 0 ] || fail "$missing of $total compile lines of src/ are not position-independent"
-echo "hardening flags on all $total compile lines of src/ and on the program's link line"
-fi
-link=$(awk '/^build src\/app\/tokeiro:/ { found = 1 } found && /LINK_FLAGS/ { print; exit }' "$build/build.ninja")
-for flag in -pie -Wl,-z,relro -Wl,-z,now; do
-  grep -q -- " $flag\( \|\$\)" <<<"$link" || fail "the program's link line lacks $flag: $link"
-done
 
 if ! compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
   echo "no apt package lists here (apt-get update has not run): the dependency simulation is skipped"
