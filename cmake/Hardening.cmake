@@ -4,9 +4,9 @@
 # start-up. On our targets only (tokeiro_build_flags), and never in the
 # sanitizer or fuzz builds, whose runtimes bring their own checks.
 #
-# A packager's own flags win: a kind of flag that CFLAGS, CXXFLAGS or LDFLAGS
-# (CMAKE_CXX_FLAGS, CMAKE_EXE_LINKER_FLAGS) already name, in either sense, is
-# left to them.
+# A packager's own flags win: a kind of flag that CXXFLAGS or LDFLAGS (which
+# CMake takes into CMAKE_CXX_FLAGS and CMAKE_EXE_LINKER_FLAGS) already name,
+# in either sense, is left to them. The program has no C code.
 include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 
