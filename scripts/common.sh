@@ -64,6 +64,8 @@ build_tree() {
 }
 
 # Configures build/ for the tests and builds the given targets (every target without one).
+# Its package test checks the .deb of the Release build (scripts/test builds it).
 build_targets() {
-  build_tree "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOKEIRO_WERROR=ON -- "$@"
+  build_tree "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOKEIRO_WERROR=ON \
+    -DTOKEIRO_PACKAGE_BUILD_DIR="$release_build" -- "$@"
 }

@@ -135,6 +135,7 @@ build_into_cache() {
   cpu=$((($(child_ticks) - ticks) / $(getconf CLK_TCK)))
   wall=$(($(date +%s) - start))
   echo "build: $wall s wall, $cpu s CPU (user and system), $jobs jobs, $(nproc) cores" >>"$work/stage$prefix/$manifest"
+  after_build "$work"
   # The one step that makes the build visible, and only when it is whole.
   mv -T "$work/stage$prefix" "$prefix"
   trap - ERR
@@ -145,6 +146,9 @@ build_into_cache() {
 
 # Overridden by a caller that can say more about a failed build.
 build_failed_hint() { :; }
+# Overridden by a caller that keeps something of the work directory (given
+# as its argument) before it goes; runs only after a whole build.
+after_build() { :; }
 
 # CPU time of the finished children (the compilers), in clock ticks.
 child_ticks() { awk '{ print $16 + $17 }' "/proc/$$/stat"; }

@@ -51,6 +51,8 @@ echo "silent install: $(($(ms) - start)) ms"
 check "the silent install ends with 0" [ "$status" -eq 0 ]
 check "the program is in Program Files" [ -f "$installed/tokeiro.exe" ]
 check "the uninstaller is beside it" [ -f "$installed/uninstall.exe" ]
+licences_installed() { [ -f "$installed/licenses/Tokeiro.txt" ] && [ -f "$installed/licenses/README.txt" ]; }
+check "and the licences, in licenses/" licences_installed
 check "the Start menu has its shortcut" [ -f "$shortcut" ]
 # A shell link keeps its target's path in the ANSI code page, in UTF-16 or both.
 shortcut_target() {

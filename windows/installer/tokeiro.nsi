@@ -1,8 +1,10 @@
 ; The Windows installer of Tokeiro, built by scripts/package-windows:
-;   makensis -DVERSION=1.0.0 -DFILES=DIR -DOUTFILE=PATH tokeiro.nsi
+;   makensis -DVERSION=1.0.0 -DFILES=DIR -DOUTFILE=PATH -DLICENSE_FILE=TXT tokeiro.nsi
 ; FILES holds files.nsh and unfiles.nsh, the File and Delete lines of the
 ; deployed folder, written by the same script, so that the uninstaller removes
-; exactly what was installed and nothing the user put beside it.
+; exactly what was installed and nothing the user put beside it (licenses/,
+; the notices of the folder's parts, among them). LICENSE_FILE is our licence,
+; which the first page shows.
 ;
 ; Switches: /S silent, /LOGON (with /S or without) registers the logon task,
 ; /D=DIR the install folder (last on the command line, as NSIS wants it).
@@ -22,8 +24,8 @@ SetCompressor /SOLID lzma
 !include StrFunc.nsh
 ${Using:StrFunc} StrRep
 
-!ifndef VERSION | FILES | OUTFILE
-  !error "VERSION, FILES and OUTFILE must be defined"
+!ifndef VERSION | FILES | OUTFILE | LICENSE_FILE
+  !error "VERSION, FILES, OUTFILE and LICENSE_FILE must be defined"
 !endif
 
 !define PRODUCT Tokeiro
@@ -45,10 +47,14 @@ VIAddVersionKey /LANG=1041 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=1041 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1041 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1041 "FileDescription" "${PRODUCT} セットアップ"
-VIAddVersionKey /LANG=1041 "LegalCopyright" ""
+VIAddVersionKey /LANG=1041 "LegalCopyright" "Copyright (c) 2026 The Tokeiro developers"
 
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_SMALLDESC
+; MIT asks for no consent: the page informs, with a Next button.
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "${PRODUCT} は MIT ライセンスで配布されています。同梱のライブラリのライセンスは licenses フォルダにあります。"
+!insertmacro MUI_PAGE_LICENSE "${LICENSE_FILE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
