@@ -36,16 +36,29 @@
 
 namespace tokeiro::status_test {
 
-// What lblState and lblStop show.
+// The phase the engine stands in, and what lblState and lblStop show of it.
 struct Labels {
+  SyncPhase phase;
   std::string state;  // lblState's caption
   BgrColor color;     // lblState's text colour
   std::string stop;   // lblStop's caption
   bool operator==(const Labels&) const = default;
 };
 
+inline const char* PhaseName(SyncPhase phase) {
+  switch (phase) {
+    case SyncPhase::kStopped:
+      return "stopped";
+    case SyncPhase::kWorking:
+      return "working";
+    case SyncPhase::kWaiting:
+      return "waiting";
+  }
+  return "?";
+}
+
 inline void PrintTo(const Labels& labels, std::ostream* out) {
-  *out << "{" << labels.state << " 0x" << std::hex << labels.color << std::dec << " " << labels.stop << "}";
+  *out << "{" << PhaseName(labels.phase) << " " << labels.state << " 0x" << std::hex << labels.color << std::dec << " " << labels.stop << "}";
 }
 
 // A line of the log and the colour of its first character.
@@ -160,7 +173,9 @@ class FakesRig : public StatusPathRig {
   void TypeServer(const std::string& entry) override { view.SetServerEditText(entry); }
   void ClickStop() override { engine.ConnectAction(); }
   void SetResident(bool on) override { resident.SetResidentChecked(on); }
-  Labels Shown() const override { return {view.stateCaption(), view.stateColor(), view.stopCaption()}; }
+  Labels Shown() const override {
+    return {status.phase(), view.stateCaption(), view.stateColor(), view.stopCaption()};
+  }
   Servers ShownServers() const override { return {view.editText(), view.items()}; }
   std::vector<LogLine> Log() const override { return LogLines(log.model()); }
 
@@ -201,7 +216,7 @@ class WindowRig : public StatusPathRig {
   Labels Shown() const override {
     const QColor color = Child<QLabel>("lblState")->palette().color(QPalette::WindowText);
     const auto bgr = static_cast<BgrColor>((color.blue() << 16) | (color.green() << 8) | color.red());
-    return {Child<QLabel>("lblState")->text().toStdString(), bgr,
+    return {window->syncPhase(), Child<QLabel>("lblState")->text().toStdString(), bgr,
             Child<LabelButton>("lblStop")->text().toStdString()};
   }
   Servers ShownServers() const override {
