@@ -18,7 +18,6 @@
 #include "fake_timer.h"
 #include "fake_udp_transport.h"
 #include "fake_utc_clock.h"
-#include "recording_activity_log.h"
 #include "recording_clipboard.h"
 #include "recording_clock_setter.h"
 #include "recording_information_box.h"
@@ -28,6 +27,7 @@
 #include "sync/ntp_packet.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_status.h"
+#include "ui/activity_log_model.h"
 #include "ui/qt/main_window.h"
 #include "ui/resident_mode.h"
 #include "ui/resident_state.h"
@@ -177,12 +177,13 @@ class FakesRig : public StatusPathRig {
     return {status.phase(), view.stateCaption(), view.stateColor(), view.stopCaption()};
   }
   Servers ShownServers() const override { return {view.editText(), view.items()}; }
-  std::vector<LogLine> Log() const override { return LogLines(log.model()); }
+  std::vector<LogLine> Log() const override { return LogLines(log); }
 
   ClientSettings settings = DefaultClientSettings();
   testing::FakeSyncView view;
   SyncStatus status{view};
-  testing::RecordingActivityLog log;
+  testing::RecordingClipboard clipboard;
+  ActivityLogModel log{clipboard};
   ResidentState state;
   ScheduleStep schedule{{settings, log, status, minuteTimer, exitTimer, state, dueTime}};
   SyncEngine engine{
