@@ -98,7 +98,8 @@ std::optional<std::string> Difference(const ClientSettings& first, const ClientS
   };
   for (const ClientKey& key : kClientKeys) {
     if (!IsStoredText(key)) continue;
-    if (auto difference = compare(key.name, StoredText(first, key), StoredText(second, key))) return difference;
+    if (auto difference = compare(key.name, StoredText(first, key), StoredText(second, key)))
+      return difference;
   }
   for (const FixedText& field : kFixedTexts) {
     if (auto difference = compare(field.name, field.value(first), field.value(second))) return difference;

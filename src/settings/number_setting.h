@@ -21,7 +21,9 @@ class NumberSetting {
   const std::optional<double>& number() const { return number_; }
 
   bool operator==(const NumberSetting& other) const { return text_ == other.text_; }
-  friend bool operator==(const NumberSetting& setting, const std::string& text) { return setting.text_ == text; }
+  friend bool operator==(const NumberSetting& setting, const std::string& text) {
+    return setting.text_ == text;
+  }
   friend bool operator==(const NumberSetting& setting, const char* text) { return setting.text_ == text; }
 
  private:

@@ -13,6 +13,8 @@ template <typename... Fields>
 struct Visitor : Fields... {
   using Fields::operator()...;
 };
+template <typename... Fields>
+Visitor(Fields...) -> Visitor<Fields...>;
 
 }  // namespace
 

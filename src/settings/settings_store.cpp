@@ -88,7 +88,8 @@ ClientSettings DefaultClientSettings() {
 
 void SaveSettings(const ClientSettings& settings, const fs::path& directory, FileCalls& calls) {
   ProfileFile file(FilePath(directory, kSettingsFileName), calls);
-  for (const ClientKey& key : kClientKeys) WriteIniValue(file, kClientSection, key.name, StoredText(settings, key));
+  for (const ClientKey& key : kClientKeys)
+    WriteIniValue(file, kClientSection, key.name, StoredText(settings, key));
   WriteIniValue(file, kHomePageSection, kHomePageKey, settings.homePageAddr);
   file.Save();
 
@@ -118,7 +119,8 @@ std::string ReadIniValue(const ProfileFile& file, std::string_view section, std:
   return value.empty() ? std::string(defaultValue) : value;
 }
 
-void WriteIniValue(ProfileFile& file, std::string_view section, std::string_view key, std::string_view value) {
+void WriteIniValue(ProfileFile& file, std::string_view section, std::string_view key,
+                   std::string_view value) {
   file.Write(section, key, value);
 }
 

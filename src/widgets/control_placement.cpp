@@ -1,8 +1,8 @@
 #include "widgets/control_placement.h"
 
 #include <QString>
-#include <QtGlobal>
 #include <QWidget>
+#include <QtGlobal>
 
 #include "widgets/twips.h"
 

@@ -225,8 +225,8 @@ TEST_F(SettingsStore, ANumberIsParsedOnceBesideTheTextWrittenBack) {
     EXPECT_EQ(c.setting.number(), c.number) << c.text;
   }
   const std::string file = ReadBytes(SettingsFile());
-  EXPECT_EQ(file.find("[Client]\r\n" + kServerPortKey + "=0123\r\n" + kOffsetKey + "=-3.50\r\n" + kIntervalKey +
-                      "=07\r\n" + kToleranceKey + "=5ms\r\n" + kResponseKey + "=1e3\r\n"),
+  EXPECT_EQ(file.find("[Client]\r\n" + kServerPortKey + "=0123\r\n" + kOffsetKey + "=-3.50\r\n" +
+                      kIntervalKey + "=07\r\n" + kToleranceKey + "=5ms\r\n" + kResponseKey + "=1e3\r\n"),
             0u)
       << file;
 

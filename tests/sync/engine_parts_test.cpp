@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "fake_utc_clock.h"
-#include "recording_activity_log.h"
 #include "sync/correction_entry.h"
 #include "sync/correction_figures.h"
 #include "sync/exchange_messages.h"
@@ -22,8 +21,6 @@ namespace tokeiro {
 namespace {
 
 using testing::FakeUtcClock;
-using testing::RecordingActivityLog;
-using testing::StyledRun;
 
 TEST(ServerEntryTest, SplitsAtTheFirstColon) {
   struct Case {

@@ -366,7 +366,9 @@ TEST(ActivityLogModel, DrawsLinesAndEntriesAsTheRecordingLogDoes) {
          WriteCorrectionEntry(log, {false, 0.0004f, 0, 0.0004f}, EntryOutcome::kIgnored);
        }},
       {"refused entry first in the log",
-       [](ActivityLog& log) { WriteCorrectionEntry(log, {true, -1.5f, -2, -3.5f}, EntryOutcome::kRefused); }},
+       [](ActivityLog& log) {
+         WriteCorrectionEntry(log, {true, -1.5f, -2, -3.5f}, EntryOutcome::kRefused);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

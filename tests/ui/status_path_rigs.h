@@ -58,7 +58,8 @@ inline const char* PhaseName(SyncPhase phase) {
 }
 
 inline void PrintTo(const Labels& labels, std::ostream* out) {
-  *out << "{" << PhaseName(labels.phase) << " " << labels.state << " 0x" << std::hex << labels.color << std::dec << " " << labels.stop << "}";
+  *out << "{" << PhaseName(labels.phase) << " " << labels.state << " 0x" << std::hex << labels.color
+       << std::dec << " " << labels.stop << "}";
 }
 
 // A line of the log and the colour of its first character.

@@ -79,8 +79,7 @@ TEST(PlaceControls, TakesOnlyTheControlDirectlyUnderTheNamedParent) {
 TEST(PlaceControls, ReportsEachRowThatNamesNoControl) {
   Form f;
   const ControlPlacement rows[] = {
-      {"outer", 150, 150, 150, 150, "form"},
-      {"missing", 150, 150, 150, 150, "form"},   // no such control
+      {"outer", 150, 150, 150, 150, "form"},    {"missing", 150, 150, 150, 150, "form"},  // no such control
       {"inner", 150, 150, 150, 150, "form"},     // in the frame, not on the form
       {"outer", 150, 150, 150, 150, "nowhere"},  // no such parent
       {"inner", 150, 150, 150, 150, "frame"},
