@@ -88,8 +88,9 @@ ClientSettings DefaultClientSettings() {
 
 void SaveSettings(const ClientSettings& settings, const fs::path& directory, FileCalls& calls) {
   ProfileFile file(FilePath(directory, kSettingsFileName), calls);
-  for (const ClientKey& key : kClientKeys)
+  for (const ClientKey& key : kClientKeys) {
     WriteIniValue(file, kClientSection, key.name, StoredText(settings, key));
+  }
   WriteIniValue(file, kHomePageSection, kHomePageKey, settings.homePageAddr);
   file.Save();
 
