@@ -75,11 +75,10 @@ class Harness {
   Harness(const std::string& port, bool resident, TimedSetter& setter, TimedClock& clock) {
     settings_.serverPort = "123";
     settings_.resident = resident ? kYes : kNo;
-    // Chars, not one-letter literals: GCC 12 at -O3 warns falsely (-Wrestrict) on those.
-    settings_.offsetSec = '0';
-    settings_.adjustInterval = '1';  // minutes: one fired tick starts the next exchange
+    settings_.offsetSec = "0";
+    settings_.adjustInterval = "1";  // minutes: one fired tick starts the next exchange
     settings_.connectAtStartup = kNo;
-    settings_.toleranceMs = '0';  // ms: every reply asks for a clock set
+    settings_.toleranceMs = "0";  // ms: every reply asks for a clock set
     settings_.allowedResponse = "600";
     settings_.offsetEnabled = kNo;
     settings_.serverList = {"127.0.0.1:" + port};

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "platform/code_page.h"
 #include "platform/profile_text.h"
 #include "scratch_directory.h"
+#include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "utf8_check.h"
 
@@ -19,25 +21,19 @@ using testing::ReadBytes;
 using testing::ScratchDirectory;
 using testing::WriteBytes;
 
-struct TextField {
-  const char* name;
-  std::string ClientSettings::*member;
-};
+// The texts that "基本設定.ini" stores: every key but the window coordinates.
+bool IsStoredText(const ClientKey& key) {
+  return !std::holds_alternative<std::int32_t ClientSettings::*>(key.field);
+}
 
-// The texts that "基本設定.ini" stores, and the two that a load sets whatever the file says.
-constexpr TextField kStoredTexts[] = {
-    {"serverPort", &ClientSettings::serverPort},
-    {"resident", &ClientSettings::resident},
-    {"offsetSec", &ClientSettings::offsetSec},
-    {"adjustInterval", &ClientSettings::adjustInterval},
-    {"connectAtStartup", &ClientSettings::connectAtStartup},
-    {"toleranceMs", &ClientSettings::toleranceMs},
-    {"allowedResponse", &ClientSettings::allowedResponse},
-    {"offsetEnabled", &ClientSettings::offsetEnabled},
+// The two texts that a load sets whatever the file says.
+struct FixedText {
+  const char* name;
+  std::string (*value)(const ClientSettings&);
 };
-constexpr TextField kFixedTexts[] = {
-    {"stratum", &ClientSettings::stratum},
-    {"homePageAddr", &ClientSettings::homePageAddr},
+constexpr FixedText kFixedTexts[] = {
+    {"stratum", [](const ClientSettings& s) { return s.stratum.text(); }},
+    {"homePageAddr", [](const ClientSettings& s) { return s.homePageAddr; }},
 };
 
 // Made once for the whole run; only its files go after each input.
@@ -75,12 +71,13 @@ std::string Printable(std::string_view bytes) {
 // What the store promises of any load: UTF-8 texts, INI values that fit the
 // profile functions' buffer and hold no NUL, no empty server entries.
 std::optional<std::string> CheckLoaded(const ClientSettings& settings) {
-  for (const TextField& field : kStoredTexts) {
-    const std::string& value = settings.*field.member;
-    if (!IsValidUtf8(value)) return std::string(field.name) + " is not UTF-8: " + Printable(value);
+  for (const ClientKey& key : kClientKeys) {
+    if (!IsStoredText(key)) continue;
+    const std::string value = StoredText(settings, key);
+    if (!IsValidUtf8(value)) return std::string(key.name) + " is not UTF-8: " + Printable(value);
     if (value.empty() || value.find('\0') != std::string::npos ||
         ToCodePage(value).size() > ProfileText::kMaxValueBytes) {
-      return std::string(field.name) + " is empty, holds a NUL or is too long: " + Printable(value);
+      return std::string(key.name) + " is empty, holds a NUL or is too long: " + Printable(value);
     }
   }
   if (settings.serverList.empty()) return std::string("the server list is empty");
@@ -94,16 +91,18 @@ std::optional<std::string> CheckLoaded(const ClientSettings& settings) {
 }
 
 std::optional<std::string> Difference(const ClientSettings& first, const ClientSettings& second) {
-  auto compare = [&](const TextField& field) -> std::optional<std::string> {
-    if (first.*field.member == second.*field.member) return std::nullopt;
-    return std::string(field.name) + " read back as " + Printable(second.*field.member) + " instead of " +
-           Printable(first.*field.member);
+  auto compare = [&](const char* name, const std::string& before,
+                     const std::string& after) -> std::optional<std::string> {
+    if (before == after) return std::nullopt;
+    return std::string(name) + " read back as " + Printable(after) + " instead of " + Printable(before);
   };
-  for (const TextField& field : kStoredTexts) {
-    if (auto difference = compare(field)) return difference;
+  for (const ClientKey& key : kClientKeys) {
+    if (!IsStoredText(key)) continue;
+    if (auto difference = compare(key.name, StoredText(first, key), StoredText(second, key)))
+      return difference;
   }
-  for (const TextField& field : kFixedTexts) {
-    if (auto difference = compare(field)) return difference;
+  for (const FixedText& field : kFixedTexts) {
+    if (auto difference = compare(field.name, field.value(first), field.value(second))) return difference;
   }
   if (first.windowTop != second.windowTop || first.windowLeft != second.windowLeft) {
     return "the window position read back as " + std::to_string(second.windowTop) + "," +

@@ -4,19 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "settings/number_setting.h"
+
 namespace tokeiro {
 
 // The one settings record of a run. Texts are UTF-8; numbers are held as the
-// decimal text the user or the file gave, flags as the words "する" / "しない".
+// decimal text the user or the file gave beside the number parsed from it,
+// flags as the words "する" / "しない". The keys, their fields and their
+// defaults: settings/settings_keys.h.
 struct ClientSettings {
-  std::string serverPort;
+  NumberSetting serverPort;
   std::string resident;
-  std::string offsetSec;       // seconds, positive moves the clock later
-  std::string adjustInterval;  // minutes between adjustments in resident mode
+  NumberSetting offsetSec;       // seconds, positive moves the clock later
+  NumberSetting adjustInterval;  // minutes between adjustments in resident mode
   std::string connectAtStartup;
-  std::string toleranceMs;      // milliseconds
-  std::string allowedResponse;  // milliseconds
-  std::string stratum;          // not stored; "0" after every load
+  NumberSetting toleranceMs;      // milliseconds
+  NumberSetting allowedResponse;  // milliseconds
+  NumberSetting stratum;          // not stored; "0" after every load
   std::string offsetEnabled;
   std::int32_t windowTop = 0;   // screen twips
   std::int32_t windowLeft = 0;  // screen twips

@@ -26,12 +26,12 @@ SettingsForm LoadSettingsForm(const ClientSettings& settings) {
   SettingsForm form;
   form.chkStrtup = settings.connectAtStartup == kYes;
   form.chkAlways = settings.resident == kYes;
-  form.txtAutoSet = settings.adjustInterval;
-  form.txtGosa = settings.toleranceMs;
-  form.txtOuto = settings.allowedResponse;
-  form.txtOffset = settings.offsetSec;
-  form.txtStratum = settings.stratum;
-  form.txtNtpPort = settings.serverPort;
+  form.txtAutoSet = settings.adjustInterval.text();
+  form.txtGosa = settings.toleranceMs.text();
+  form.txtOuto = settings.allowedResponse.text();
+  form.txtOffset = settings.offsetSec.text();
+  form.txtStratum = settings.stratum.text();
+  form.txtNtpPort = settings.serverPort.text();
   return form;
 }
 

@@ -5,6 +5,7 @@
 
 #include "settings/client_settings.h"
 #include "settings/main_window_link.h"
+#include "settings/settings_keys.h"
 
 namespace tokeiro {
 
@@ -21,11 +22,13 @@ struct SettingsForm {
   std::string txtStratum;
 };
 
-// Fallback texts for boxes that hold no number when the settings are applied.
+// Fallback texts for boxes that hold no number when the settings are applied:
+// the tolerance, the allowed response time and the offset fall back to their
+// defaults, the other three to values of the dialog's own.
 inline constexpr const char* kPortFallback = "0";
-inline constexpr const char* kToleranceFallback = "200";
-inline constexpr const char* kAllowedResponseFallback = "600";
-inline constexpr const char* kOffsetFallback = "0";
+inline constexpr const char* kToleranceFallback = DefaultText(&ClientSettings::toleranceMs);
+inline constexpr const char* kAllowedResponseFallback = DefaultText(&ClientSettings::allowedResponse);
+inline constexpr const char* kOffsetFallback = DefaultText(&ClientSettings::offsetSec);
 inline constexpr const char* kIntervalFallback = "1";
 inline constexpr const char* kStratumFallback = "1";
 

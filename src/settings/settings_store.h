@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/file_replace.h"
+#include "platform/profile_file.h"
 #include "settings/client_settings.h"
 
 namespace tokeiro {
@@ -30,10 +32,16 @@ void SaveSettings(const ClientSettings& settings, const std::filesystem::path& d
 // instance is writing, nothing else. Called once at start-up, before LoadSettings.
 void RemoveStaleSaveFiles(const std::filesystem::path& directory);
 
-// One INI value; texts in UTF-8, the file in code page 932.
+// One INI value; texts in UTF-8, the file in code page 932. A read that
+// yields no characters gives the default.
 std::string ReadIniValue(const std::string& section, const std::string& key, const std::string& defaultValue,
                          const std::filesystem::path& file);
 void WriteIniValue(const std::string& section, const std::string& key, const std::string& value,
                    const std::filesystem::path& file);
+// The same on a file opened once for a whole load or save, which the store
+// uses; the writes reach the file at its Save.
+std::string ReadIniValue(const ProfileFile& file, std::string_view section, std::string_view key,
+                         std::string_view defaultValue);
+void WriteIniValue(ProfileFile& file, std::string_view section, std::string_view key, std::string_view value);
 
 }  // namespace tokeiro

@@ -34,7 +34,7 @@ void ConnectAction::Connect() {
   deps_.status.ShowWorking();
 
   const std::string entry = WithoutHttpPrefix(deps_.view.ServerEditText());
-  state_.requestPort = deps_.settings.serverPort;
+  state_.requestPort = deps_.settings.serverPort.text();
   GuardStep([&] { deps_.settings.serverList = MostRecentlyUsed(deps_.settings.serverList, entry); });
   // The chosen first item shows the entry, without the prefix, in the edit field.
   deps_.view.ShowServers(deps_.settings.serverList, 0);

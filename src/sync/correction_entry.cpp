@@ -1,6 +1,7 @@
 #include "sync/correction_entry.h"
 
 #include <cmath>
+#include <utility>
 
 #include "sync/log_number_format.h"
 
@@ -18,42 +19,44 @@ std::string DirectionWords(float serverOffsetSec) {
   return "";
 }
 
-void WriteCorrectionEntry(ActivityLog& log, const CorrectionEntry& entry, EntryOutcome outcome) {
-  log.MoveCaretToEnd();
+std::vector<LogRun> CorrectionEntryRuns(const CorrectionEntry& entry, EntryOutcome outcome) {
+  constexpr LogStyle kBlueText{kBlue, false, false};
+  constexpr LogStyle kBlueBold{kBlue, true, false};
+  constexpr LogStyle kGreenText{kCorrectionGreen, false, false};
+  constexpr LogStyle kGreenBold{kCorrectionGreen, true, false};
+  constexpr LogStyle kBlackText{kBlack, false, false};
+  constexpr LogStyle kRedText{kRed, false, false};
+
+  std::vector<LogRun> runs;
   if (entry.offsetEnabled) {
-    log.SetSelColor(kBlue);
-    log.InsertText("SystemTime=");
-    log.SetSelBold(true);
-    log.InsertText(PlainDecimal(entry.serverOffsetSec));
-    log.SetSelBold(false);
-    log.InsertText(" Offset=");
-    log.SetSelBold(true);
-    log.InsertText(UserOffsetText(entry.userOffsetSec) + "秒" + kCrLf);
+    runs.push_back({"SystemTime=", kBlueText});
+    runs.push_back({PlainDecimal(entry.serverOffsetSec), kBlueBold});
+    runs.push_back({" Offset=", kBlueText});
+    runs.push_back({UserOffsetText(entry.userOffsetSec) + "秒" + kCrLf, kBlueBold});
   }
-  // "[" keeps the boldness left by the line above: bold after the offset line, plain otherwise.
-  log.SetSelColor(kCorrectionGreen);
-  log.InsertText("[");
-  log.SetSelBold(true);
-  log.InsertText(FormatDecimals(std::fabs(entry.totalSec), 2, 3) + "秒");
-  log.SetSelBold(false);
-  log.InsertText("]");
-  log.SetSelColor(kBlack);
-  const std::string words = DirectionWords(entry.serverOffsetSec);
-  if (!words.empty()) log.InsertText(words);
+  // "[" keeps the boldness of the offset line's end, as the pieces of the
+  // entry did when each took the style the one before it left.
+  runs.push_back({"[", entry.offsetEnabled ? kGreenBold : kGreenText});
+  runs.push_back({FormatDecimals(std::fabs(entry.totalSec), 2, 3) + "秒", kGreenBold});
+  runs.push_back({"]", kGreenText});
+  std::string words = DirectionWords(entry.serverOffsetSec);
+  if (!words.empty()) runs.push_back({std::move(words), kBlackText});
   switch (outcome) {
     case EntryOutcome::kSet:
-      log.InsertText(std::string(" (OK)") + kCrLf);
+      runs.push_back({std::string(" (OK)") + kCrLf, kBlackText});
       break;
     case EntryOutcome::kIgnored:
-      log.SetSelColor(kRed);
-      log.InsertText(std::string(" (無視します)") + kCrLf);
+      runs.push_back({std::string(" (無視します)") + kCrLf, kRedText});
       break;
     case EntryOutcome::kRefused:
-      log.SetSelColor(kRed);
-      log.InsertText(std::string(" (時刻を設定できません)") + kCrLf);
+      runs.push_back({std::string(" (時刻を設定できません)") + kCrLf, kRedText});
       break;
   }
-  log.MoveCaretToEnd();
+  return runs;
+}
+
+void WriteCorrectionEntry(ActivityLog& log, const CorrectionEntry& entry, EntryOutcome outcome) {
+  log.WriteEntry(CorrectionEntryRuns(entry, outcome));
 }
 
 }  // namespace tokeiro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sync/activity_log.h"
 #include "sync/correction_figures.h"
@@ -19,9 +20,14 @@ std::string UserOffsetText(float userOffsetSec);
 // "遅れています" (local clock behind), "進んでいます" (ahead), or nothing.
 std::string DirectionWords(float serverOffsetSec);
 
-// The styled correction entry, written in one go so that no line lands inside it:
+// The styled correction entry as its runs:
 //   SystemTime=<server offset> Offset=<user offset>秒   (only when the offset is enabled)
 //   [<|total|>秒]<words><outcome>
+// The offset line is blue with its figures bold; the bracket is green, its
+// figure bold, and "[" bold too after the offset line; the words are black,
+// the outcome black or red.
+std::vector<LogRun> CorrectionEntryRuns(const CorrectionEntry& entry, EntryOutcome outcome);
+// Writes those runs as one entry.
 void WriteCorrectionEntry(ActivityLog& log, const CorrectionEntry& entry, EntryOutcome outcome);
 
 }  // namespace tokeiro

@@ -13,8 +13,8 @@ constexpr double kTicksPerSecond = 1e7;
 constexpr std::int64_t kTicksPer10000thSecond = 1000;
 }  // namespace
 
-float UserOffsetSec(const std::string& offsetSec) {
-  const std::optional<double> value = ParseNumber(offsetSec);
+float UserOffsetSec(const NumberSetting& offsetSec) {
+  const std::optional<double>& value = offsetSec.number();
   if (!value || std::fabs(*value) > kMaxUserOffsetSec) return 0;
   return static_cast<float>(*value);
 }
@@ -30,15 +30,15 @@ float RoundedSeconds(std::int64_t ticks) {
   return seconds ? static_cast<float>(*seconds) : 0.0f;
 }
 
-bool ResponseAccepted(float roundTripSec, const std::string& allowedResponse) {
-  const std::optional<double> allowedMs = ParseNumber(allowedResponse);
+bool ResponseAccepted(float roundTripSec, const NumberSetting& allowedResponse) {
+  const std::optional<double>& allowedMs = allowedResponse.number();
   if (!allowedMs) return true;
   const double roundTripMs = RoundHalfEven(static_cast<double>(roundTripSec) * 1000);
   return roundTripMs < *allowedMs;
 }
 
-bool ToleranceReached(float totalSec, const std::string& toleranceMs) {
-  const std::optional<double> tolerance = ParseNumber(toleranceMs);
+bool ToleranceReached(float totalSec, const NumberSetting& toleranceMs) {
+  const std::optional<double>& tolerance = toleranceMs.number();
   if (!tolerance) return true;
   const float totalMs = totalSec * 1000.0f;
   return std::fabs(totalMs) >= *tolerance;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform/system_time.h"
 #include "settings/client_settings.h"
@@ -38,14 +37,14 @@ CorrectionFigures ComputeFigures(const ClientSettings& settings, const SYSTEMTIM
 // offsetSec in seconds as single precision; 0 when it holds no number or a
 // magnitude above kMaxUserOffsetSec, which no calendar arithmetic survives.
 inline constexpr double kMaxUserOffsetSec = 1e10;
-float UserOffsetSec(const std::string& offsetSec);
+float UserOffsetSec(const NumberSetting& offsetSec);
 // The user offset rounded to four decimals, in 100-ns ticks.
 std::int64_t UserOffsetTicks(float userOffsetSec);
 // Ticks (100 ns) as seconds rounded to the millisecond the way the log shows them.
 float RoundedSeconds(std::int64_t ticks);
 // The round trip in whole ms below allowedResponse (ms), or the setting holds no number.
-bool ResponseAccepted(float roundTripSec, const std::string& allowedResponse);
+bool ResponseAccepted(float roundTripSec, const NumberSetting& allowedResponse);
 // |total| in ms at or above toleranceMs, or the setting holds no number.
-bool ToleranceReached(float totalSec, const std::string& toleranceMs);
+bool ToleranceReached(float totalSec, const NumberSetting& toleranceMs);
 
 }  // namespace tokeiro

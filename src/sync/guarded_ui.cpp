@@ -7,17 +7,8 @@ namespace tokeiro {
 void GuardedActivityLog::WriteLog(std::string_view text, LogKind kind) {
   GuardStep([&] { log_.WriteLog(text, kind); });
 }
-void GuardedActivityLog::MoveCaretToEnd() {
-  GuardStep([&] { log_.MoveCaretToEnd(); });
-}
-void GuardedActivityLog::SetSelColor(BgrColor color) {
-  GuardStep([&] { log_.SetSelColor(color); });
-}
-void GuardedActivityLog::SetSelBold(bool bold) {
-  GuardStep([&] { log_.SetSelBold(bold); });
-}
-void GuardedActivityLog::InsertText(std::string_view text) {
-  GuardStep([&] { log_.InsertText(text); });
+void GuardedActivityLog::WriteEntry(std::span<const LogRun> runs) {
+  GuardStep([&] { log_.WriteEntry(runs); });
 }
 
 void GuardedSyncView::ShowStatus(const StatusLabels& labels) {

@@ -16,10 +16,7 @@ class GuardedActivityLog : public ActivityLog {
  public:
   explicit GuardedActivityLog(ActivityLog& log) : log_(log) {}
   void WriteLog(std::string_view text, LogKind kind) override;
-  void MoveCaretToEnd() override;
-  void SetSelColor(BgrColor color) override;
-  void SetSelBold(bool bold) override;
-  void InsertText(std::string_view text) override;
+  void WriteEntry(std::span<const LogRun> runs) override;
 
  private:
   ActivityLog& log_;

@@ -9,8 +9,8 @@
 
 namespace tokeiro {
 
-int ReplyWaitMs(const std::string& allowedResponse) {
-  const std::optional<double> allowedMs = ParseNumber(allowedResponse);
+int ReplyWaitMs(const NumberSetting& allowedResponse) {
+  const std::optional<double>& allowedMs = allowedResponse.number();
   if (!allowedMs) return kMinReplyWaitMs;
   const double clamped =
       std::clamp(RoundHalfEven(*allowedMs), double{kMinReplyWaitMs}, double{kMaxReplyWaitMs});

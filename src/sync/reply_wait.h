@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-
+#include "settings/number_setting.h"
 #include "sync/exchange_state.h"
 #include "sync/sync_dependencies.h"
 
@@ -12,7 +11,7 @@ inline constexpr int kMaxReplyWaitMs = 60000;
 
 // The wait for a reply in ms: allowedResponse (ms) kept within 5000..60000,
 // 5000 when it holds no number.
-int ReplyWaitMs(const std::string& allowedResponse);
+int ReplyWaitMs(const NumberSetting& allowedResponse);
 
 // A lost reply would otherwise leave the exchange pending for good and, in
 // resident mode, schedule nothing more: the one-shot replyTimeout ends it.

@@ -4,23 +4,25 @@
 
 namespace tokeiro {
 
-bool SyncStatus::ExchangePending() const noexcept { return labels_.stopCaption == kDisconnectCaption; }
-
-void SyncStatus::ShowWorking() noexcept { Show(kWorkingCaption, kBlue, kDisconnectCaption); }
-void SyncStatus::ShowStopped() noexcept { Show(kStoppedCaption, kRed, kConnectCaption); }
-void SyncStatus::ShowWaiting() noexcept { Show(kWaitingCaption, kGreen, kConnectCaption); }
+void SyncStatus::ShowWorking() noexcept { Show(SyncPhase::kWorking); }
+void SyncStatus::ShowStopped() noexcept { Show(SyncPhase::kStopped); }
+void SyncStatus::ShowWaiting() noexcept { Show(SyncPhase::kWaiting); }
 
 void SyncStatus::ShowStateColor(BgrColor color) noexcept {
   labels_.stateColor = color;
   GuardStep([&] { view_.ShowStatus(labels_); });
 }
 
-void SyncStatus::Show(const char* stateCaption, BgrColor stateColor, const char* stopCaption) noexcept {
+void SyncStatus::Show(SyncPhase phase) noexcept {
+  const PhaseLabels& shown = LabelsOfPhase(phase);
+  // The phase changes with the captions: what lblStop shows and what the
+  // connect action decides by never disagree.
   GuardStep([&] {
-    labels_.stateCaption = stateCaption;
-    labels_.stopCaption = stopCaption;
+    labels_.stateCaption = shown.stateCaption;
+    labels_.stopCaption = shown.stopCaption;
+    phase_ = phase;
   });
-  labels_.stateColor = stateColor;
+  labels_.stateColor = shown.stateColor;
   GuardStep([&] { view_.ShowStatus(labels_); });
 }
 

@@ -9,8 +9,8 @@
 
 namespace tokeiro {
 
-std::optional<std::uint8_t> RequestStratum(std::string_view text) {
-  const std::optional<double> value = ParseNumber(text);
+std::optional<std::uint8_t> RequestStratum(const NumberSetting& stratum) {
+  const std::optional<double>& value = stratum.number();
   if (!value) return std::nullopt;
   const double rounded = RoundHalfEven(*value);
   if (rounded < 0 || rounded > 255) return std::nullopt;

@@ -16,7 +16,7 @@ inline constexpr int kRequestFailed = -1;
 
 // The stratum setting as byte 1 of the request: a number rounded half to
 // even, 0 to 255; nothing for any other text.
-std::optional<std::uint8_t> RequestStratum(std::string_view text);
+std::optional<std::uint8_t> RequestStratum(const NumberSetting& stratum);
 
 // SendTimeRequest: one 48-byte request to the first entry of serverList on a
 // fresh socket. On failure the address error is logged and ScheduleNext has run.

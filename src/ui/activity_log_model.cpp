@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "base/step_guard.h"
+
 namespace tokeiro {
 namespace {
 
@@ -78,20 +80,6 @@ bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
-std::optional<LogStyle> StyleOfKind(LogKind kind) {
-  switch (kind) {
-    case LogKind::kPlain:
-      return LogStyle{kBlack, false, false};
-    case LogKind::kError:
-      return LogStyle{kRed, false, false};
-    case LogKind::kNotice:
-      return LogStyle{kOlive, false, false};
-    case LogKind::kHeader:
-      return LogStyle{kBlack, false, true};
-  }
-  return std::nullopt;
-}
-
 ActivityLogModel::ActivityLogModel(Clipboard& clipboard, RowCounter rowCounter)
     : clipboard_(clipboard), rowCounter_(std::move(rowCounter)) {}
 
@@ -111,6 +99,19 @@ void ActivityLogModel::WriteLog(std::string_view text, LogKind kind) {
   line.reserve(text.size() + 2);
   line.append(text).append(kCrLf);
   SetSelText(line);
+  SetSelStart(Length());
+}
+
+void ActivityLogModel::WriteEntry(std::span<const LogRun> runs) {
+  SetSelStart(Length());
+  for (const LogRun& run : runs) {
+    GuardStep([&] {
+      SetSelColor(run.style.color);
+      SetSelBold(run.style.bold);
+      SetSelUnderline(run.style.underline);
+      SetSelText(run.text);
+    });
+  }
   SetSelStart(Length());
 }
 

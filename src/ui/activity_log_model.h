@@ -12,16 +12,6 @@
 
 namespace tokeiro {
 
-struct LogStyle {
-  BgrColor color = kBlack;
-  bool bold = false;
-  bool underline = false;
-  friend bool operator==(const LogStyle&, const LogStyle&) = default;
-};
-
-// The whole style of a kind's lines; nullopt for a kind outside 0 to 3.
-std::optional<LogStyle> StyleOfKind(LogKind kind);
-
 // More rows than this and the oldest lines go.
 inline constexpr std::int64_t kMaxLogRows = 6000;
 
@@ -48,7 +38,9 @@ class ActivityLogObserver {
 
 // The text model of txtLog: characters with their styles, the caret with a
 // selection, and the insertion style. Positions count UTF-16 units from 0; CR
-// and LF are one each, and a line ends with CR LF.
+// and LF are one each, and a line ends with CR LF. The writers' lines and
+// entries go through the caret and the insertion style as the text box's
+// members would take them.
 class ActivityLogModel final : public ActivityLog {
  public:
   // The rows the log shows; nullopt when they cannot be counted (no trimming then).
@@ -61,10 +53,16 @@ class ActivityLogModel final : public ActivityLog {
   ActivityLogModel& operator=(const ActivityLogModel&) = delete;
 
   void WriteLog(std::string_view text, LogKind kind) override;
-  void MoveCaretToEnd() override;
-  void SetSelColor(BgrColor color) override;
-  void SetSelBold(bool bold) override;
-  void InsertText(std::string_view text) override;
+  // Caret to the end, then each run inserted in its style; caret to the end.
+  // A run that fails is skipped and the next one written.
+  void WriteEntry(std::span<const LogRun> runs) override;
+
+  // Caret to the end; the insertion style becomes that of the last character.
+  void MoveCaretToEnd();
+  void SetSelColor(BgrColor color);
+  void SetSelBold(bool bold);
+  // Inserts at the caret in the insertion style and leaves the caret after it.
+  void InsertText(std::string_view text);
 
   std::string Text() const;
   std::int64_t Length() const { return static_cast<std::int64_t>(cells_.size()); }

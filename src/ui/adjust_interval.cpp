@@ -6,13 +6,13 @@
 
 namespace tokeiro {
 
-AdjustIntervalUse UseAdjustInterval(std::string_view adjustInterval) {
-  const std::optional<double> number = ParseNumber(adjustInterval);
+AdjustIntervalUse UseAdjustInterval(const NumberSetting& adjustInterval) {
+  const std::optional<double>& number = adjustInterval.number();
   if (!number) return {kFallbackIntervalMin, std::to_string(kFallbackIntervalMin)};
   const double whole = RoundHalfEven(*number);
   if (whole < 1) return {kFallbackIntervalMin, std::to_string(kFallbackIntervalMin)};
   if (whole > kMaxIntervalMin) return {kMaxIntervalMin, std::to_string(kMaxIntervalMin)};
-  return {static_cast<std::int32_t>(whole), std::string(adjustInterval)};
+  return {static_cast<std::int32_t>(whole), adjustInterval.text()};
 }
 
 }  // namespace tokeiro

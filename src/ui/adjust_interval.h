@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <string_view>
+
+#include "settings/number_setting.h"
 
 namespace tokeiro {
 
@@ -21,6 +22,6 @@ struct AdjustIntervalUse {
 // The one conversion of adjustInterval for the countdown and its announcement.
 // The announcement keeps the stored text ("010", "2.5") unless the minutes had
 // to be replaced (fallback or clamp); then it shows the minutes used.
-AdjustIntervalUse UseAdjustInterval(std::string_view adjustInterval);
+AdjustIntervalUse UseAdjustInterval(const NumberSetting& adjustInterval);
 
 }  // namespace tokeiro

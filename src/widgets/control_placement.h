@@ -1,6 +1,8 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -20,7 +22,10 @@ struct ControlPlacement {
 };
 
 // Puts each row's control, a direct child of its parent, at the row's place
-// converted to pixels. A row whose parent or control does not exist is skipped.
-void PlaceControls(QWidget& form, std::span<const ControlPlacement> rows, double twipsPerPixel);
+// converted to pixels. A row whose parent or control does not exist is
+// skipped and reported: a warning on stderr names it, and it is returned
+// ("parent/name"), in table order.
+std::vector<std::string> PlaceControls(QWidget& form, std::span<const ControlPlacement> rows,
+                                       double twipsPerPixel);
 
 }  // namespace tokeiro

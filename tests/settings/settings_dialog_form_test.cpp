@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/bgr_color.h"
+#include "base/number_text.h"
 #include "fake_main_window_link.h"
 #include "settings/settings_dialog_colors.h"
 #include "settings/settings_dialog_interval.h"
@@ -18,7 +19,7 @@ using testing::FakeMainWindowLink;
 
 struct ApplyCase {
   std::string SettingsForm::*box;
-  std::string ClientSettings::*field;
+  NumberSetting ClientSettings::*field;
   const char* typed;
   const char* boxAfter;
   const char* stored;
@@ -59,6 +60,7 @@ TEST(ApplySettingsForm, EachBoxIsCheckedAndStoredAsItsRuleSays) {
     ApplySettingsForm(form, settings.serverList, settings, mainWindow);
     EXPECT_EQ(form.*c.box, c.boxAfter);
     EXPECT_EQ(settings.*c.field, c.stored);
+    EXPECT_EQ((settings.*c.field).number(), ParseNumber(c.stored)) << "the number beside the text";
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "scratch_directory.h"
 #include "scripted_file_calls.h"
+#include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 
 namespace tokeiro {
@@ -55,16 +56,9 @@ ClientSettings NewSettings() {
 
 // What each of the two files stores, as LoadSettings gives it back.
 std::vector<std::string> ClientFields(const ClientSettings& s) {
-  return {s.serverPort,
-          s.resident,
-          s.offsetSec,
-          s.adjustInterval,
-          s.connectAtStartup,
-          s.toleranceMs,
-          s.allowedResponse,
-          s.offsetEnabled,
-          std::to_string(s.windowTop),
-          std::to_string(s.windowLeft)};
+  std::vector<std::string> fields;
+  for (const ClientKey& key : kClientKeys) fields.push_back(StoredText(s, key));
+  return fields;
 }
 
 // The bytes of both files, or nullopt for a file that is not there.

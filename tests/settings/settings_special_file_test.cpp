@@ -19,6 +19,7 @@
 #include "bound_socket.h"
 #include "platform/regular_file.h"
 #include "scratch_directory.h"
+#include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "watchdog.h"
 
@@ -41,17 +42,11 @@ ClientSettings Changed() {
   return s;
 }
 
+// What the settings file stores of `s`, key by key.
 std::vector<std::string> ClientFields(const ClientSettings& s) {
-  return {s.serverPort,
-          s.resident,
-          s.offsetSec,
-          s.adjustInterval,
-          s.connectAtStartup,
-          s.toleranceMs,
-          s.allowedResponse,
-          s.offsetEnabled,
-          std::to_string(s.windowTop),
-          std::to_string(s.windowLeft)};
+  std::vector<std::string> fields;
+  for (const ClientKey& key : kClientKeys) fields.push_back(StoredText(s, key));
+  return fields;
 }
 
 // The entry in place of one of the files, and what is kept open beside it.

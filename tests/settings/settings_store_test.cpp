@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ using testing::ReadBytes;
 using testing::ScratchDirectory;
 using testing::WriteBytes;
 
-// The ten "Client" keys in code page 932, in the order they are written.
+// The ten "Client" keys in code page 932, in the order they are written:
+// spelt out here, not taken from the key table, so that this file's first
+// test catches a wrong name, order or default in the table.
 const std::string kServerPortKey = "\x83\x54\x81\x5B\x83\x6F\x83\x7C\x81\x5B\x83\x67";  // サーバポート
 const std::string kResidentKey = "\x8F\xED\x92\x93";                                    // 常駐
 const std::string kOffsetKey = "\x83\x49\x83\x74\x83\x5A\x83\x62\x83\x67";              // オフセット
@@ -64,6 +67,7 @@ class SettingsStore : public ::testing::Test {
   ScratchDirectory dir_;
 };
 
+// The oracle of the key table: the literal names, order and defaults.
 TEST_F(SettingsStore, AFirstRunTakesTheDefaultsAndTheSaveCreatesBothFiles) {
   const ClientSettings settings = LoadAndSave();
   EXPECT_TRUE(settings.firstRun);
@@ -200,6 +204,37 @@ TEST_F(SettingsStore, WindowCoordinatesAreWrittenAsPlainIntegers) {
   negative.windowTop = -2147483647 - 1;
   SaveSettings(negative, dir_.path());
   EXPECT_NE(ReadBytes(SettingsFile()).find("\r\n" + kTopKey + "=-2147483648\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsStore, ANumberIsParsedOnceBesideTheTextWrittenBack) {
+  WriteClient(kServerPortKey + "=0123\r\n" + kOffsetKey + "=-3.50\r\n" + kIntervalKey + "=07\r\n" +
+              kToleranceKey + "=5ms\r\n" + kResponseKey + "=1e3\r\n");
+  const ClientSettings settings = LoadAndSave();
+  struct Case {
+    const NumberSetting& setting;
+    const char* text;
+    std::optional<double> number;
+  };
+  const Case cases[] = {
+      {settings.serverPort, "0123", 123},      {settings.offsetSec, "-3.50", -3.5},
+      {settings.adjustInterval, "07", 7},      {settings.toleranceMs, "5ms", std::nullopt},
+      {settings.allowedResponse, "1e3", 1000}, {settings.stratum, "0", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.setting.text(), c.text);
+    EXPECT_EQ(c.setting.number(), c.number) << c.text;
+  }
+  const std::string file = ReadBytes(SettingsFile());
+  EXPECT_EQ(file.find("[Client]\r\n" + kServerPortKey + "=0123\r\n" + kOffsetKey + "=-3.50\r\n" +
+                      kIntervalKey + "=07\r\n" + kToleranceKey + "=5ms\r\n" + kResponseKey + "=1e3\r\n"),
+            0u)
+      << file;
+
+  // A new text brings its own number.
+  NumberSetting changed = settings.toleranceMs;
+  changed = "250";
+  EXPECT_EQ(changed.number(), 250);
+  EXPECT_EQ(changed.text(), "250");
 }
 
 TEST_F(SettingsStore, AFlagWordIsKeptAsItIs) {

@@ -60,7 +60,7 @@ struct ServerAnswer {
 struct CaseStart {
   std::size_t lines;      // WriteLog calls
   std::size_t textLines;  // lines of the log's text
-  std::size_t pieces;     // InsertText calls
+  std::size_t pieces;     // runs of the entries written
   std::size_t sets;       // clock set requests
   int ends;               // exchange ends (ScheduleNext)
 };

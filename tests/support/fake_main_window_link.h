@@ -16,7 +16,7 @@ class FakeMainWindowLink : public MainWindowLink {
 
   void SetChkAlways(bool checked) override {
     chkAlwaysCalls.push_back(checked);
-    intervalSeenByChkAlways = settings_.adjustInterval;
+    intervalSeenByChkAlways = settings_.adjustInterval.text();
     residentSeenByChkAlways = settings_.resident;
   }
   void ReplaceCboServerItems(const std::vector<std::string>& entries) override {

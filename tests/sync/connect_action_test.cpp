@@ -11,7 +11,7 @@ class ConnectActionTest : public EngineTest {};
 
 TEST_F(ConnectActionTest, CancelsTheScheduleInEitherMode) {
   for (const bool pending : {false, true}) {
-    SCOPED_TRACE(pending ? "切断" : "接続");
+    SCOPED_TRACE(pending ? "working, 切断" : "waiting, 接続");
     if (pending) {
       status.ShowWorking();
     } else {
@@ -20,6 +20,7 @@ TEST_F(ConnectActionTest, CancelsTheScheduleInEitherMode) {
     const int cancelsBefore = end.cancels();
     Connect("ntp.example");
     EXPECT_EQ(end.cancels(), cancelsBefore + 1);
+    EXPECT_EQ(status.phase(), pending ? SyncPhase::kStopped : SyncPhase::kWorking);
     EXPECT_EQ(view.stopCaption(), pending ? "接続" : "切断");
   }
 }
@@ -27,8 +28,10 @@ TEST_F(ConnectActionTest, CancelsTheScheduleInEitherMode) {
 TEST_F(ConnectActionTest, CancelClosesTheSocketAndLaterEventsChangeNothing) {
   Connect("ntp.example");
   const std::vector<std::uint8_t> reply = ReplyBytes({});
-  engine->ConnectAction();  // lblStop shows "切断"
+  ASSERT_EQ(status.phase(), SyncPhase::kWorking);  // lblStop shows "切断"
+  engine->ConnectAction();
 
+  EXPECT_EQ(status.phase(), SyncPhase::kStopped);
   EXPECT_EQ(view.stateCaption(), "停止中");
   EXPECT_EQ(view.stateColor(), kRed);
   EXPECT_EQ(view.stopCaption(), "接続");

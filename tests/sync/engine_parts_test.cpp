@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "fake_utc_clock.h"
-#include "recording_activity_log.h"
 #include "sync/correction_entry.h"
 #include "sync/correction_figures.h"
 #include "sync/exchange_messages.h"
@@ -22,8 +21,6 @@ namespace tokeiro {
 namespace {
 
 using testing::FakeUtcClock;
-using testing::RecordingActivityLog;
-using testing::StyledRun;
 
 TEST(ServerEntryTest, SplitsAtTheFirstColon) {
   struct Case {
@@ -377,23 +374,6 @@ TEST(CorrectionEntryTest, OffsetTextAndWords) {
   EXPECT_EQ(DirectionWords(1.25f), "遅れています");
   EXPECT_EQ(DirectionWords(-0.001f), "進んでいます");
   EXPECT_EQ(DirectionWords(0), "");
-}
-
-TEST(CorrectionEntryTest, GoesToTheEndWhereverTheCaretStands) {
-  RecordingActivityLog log;
-  log.WriteLog("応答時間=0.5秒 (無視します)", LogKind::kError);
-  log.model().SetSelStart(0);  // the user clicked into the first line
-  WriteCorrectionEntry(log, {false, -0.5f, 0, -0.5f}, EntryOutcome::kRefused);
-  const std::vector<StyledRun> expected{
-      {"[", {kCorrectionGreen, false, false}},
-      {"0.50秒", {kCorrectionGreen, true, false}},
-      {"]", {kCorrectionGreen, false, false}},
-      {"進んでいます", {kBlack, false, false}},
-      {" (時刻を設定できません)\r\n", {kRed, false, false}},
-  };
-  EXPECT_EQ(log.Runs(log.text().find('[')), expected);
-  EXPECT_EQ(log.TextLines().front(), "応答時間=0.5秒 (無視します)");
-  EXPECT_EQ(log.model().SelStart(), log.model().Length());
 }
 
 }  // namespace

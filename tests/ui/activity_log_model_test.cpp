@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "log_test_support.h"
+#include "recording_activity_log.h"
 
 namespace tokeiro {
 namespace {
@@ -325,6 +326,60 @@ TEST_F(FullActivityLogTest, AStyledEntryGoesOnInItsStyleAfterATrimWithinIt) {
       std::vector<StyledRun>(runs.begin() + 1, runs.end()),
       (std::vector<StyledRun>{{"＋5秒\r\n", kBlueBold}, {"[\r\n6.25秒", kGreenBold}, {"]", kGreenStyle}}));
   EXPECT_EQ(log().LineCount(), kMaxLogRows);
+}
+
+TEST(CorrectionEntryTest, GoesToTheEndWhereverTheCaretStands) {
+  RecordingClipboard clipboard;
+  ActivityLogModel log(clipboard);
+  log.WriteLog("応答時間=0.5秒 (無視します)", LogKind::kError);
+  log.SetSelStart(0);  // the user clicked into the first line
+  WriteCorrectionEntry(log, {false, -0.5f, 0, -0.5f}, EntryOutcome::kRefused);
+  const std::vector<StyledRun> expected{
+      {"[", {kCorrectionGreen, false, false}},
+      {"0.50秒", {kCorrectionGreen, true, false}},
+      {"]", {kCorrectionGreen, false, false}},
+      {"進んでいます", {kBlack, false, false}},
+      {" (時刻を設定できません)\r\n", {kRed, false, false}},
+  };
+  EXPECT_EQ(Runs(log, log.LineStart(1)), expected);
+  EXPECT_EQ(testing::TextLines(log).front(), "応答時間=0.5秒 (無視します)");
+  EXPECT_EQ(log.SelStart(), log.Length());
+}
+
+// The engine's tests read the log from the recording log, which draws lines
+// and runs without this model: both must show the same text in the same runs.
+TEST(ActivityLogModel, DrawsLinesAndEntriesAsTheRecordingLogDoes) {
+  const struct {
+    const char* name;
+    std::function<void(ActivityLog&)> write;
+  } cases[] = {
+      {"entry with the offset after a header and a plain line",
+       [](ActivityLog& log) {
+         log.WriteLog("LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20", LogKind::kHeader);
+         log.WriteLog("応答時間=0.5秒 (OK)", LogKind::kPlain);
+         WriteCorrectionEntry(log, kEntryWithOffset, EntryOutcome::kSet);
+         log.WriteLog("2分後に調整します - 12:00", LogKind::kNotice);
+       }},
+      {"entry without the offset after an error line",
+       [](ActivityLog& log) {
+         log.WriteLog("応答時間=0.7秒 (無視します)", LogKind::kError);
+         WriteCorrectionEntry(log, {false, 0.0004f, 0, 0.0004f}, EntryOutcome::kIgnored);
+       }},
+      {"refused entry first in the log",
+       [](ActivityLog& log) {
+         WriteCorrectionEntry(log, {true, -1.5f, -2, -3.5f}, EntryOutcome::kRefused);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingClipboard clipboard;
+    ActivityLogModel model(clipboard);
+    testing::RecordingActivityLog recording;
+    c.write(model);
+    c.write(recording);
+    EXPECT_EQ(model.Text(), recording.text());
+    EXPECT_EQ(Runs(model), recording.Runs());
+  }
 }
 
 TEST(ActivityLogModel, WithoutCrLfATrimRemovesOnlyTheFirstCharacter) {

@@ -18,7 +18,6 @@
 #include "fake_timer.h"
 #include "fake_udp_transport.h"
 #include "fake_utc_clock.h"
-#include "recording_activity_log.h"
 #include "recording_clipboard.h"
 #include "recording_clock_setter.h"
 #include "recording_information_box.h"
@@ -28,6 +27,7 @@
 #include "sync/ntp_packet.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_status.h"
+#include "ui/activity_log_model.h"
 #include "ui/qt/main_window.h"
 #include "ui/resident_mode.h"
 #include "ui/resident_state.h"
@@ -36,16 +36,30 @@
 
 namespace tokeiro::status_test {
 
-// What lblState and lblStop show.
+// The phase the engine stands in, and what lblState and lblStop show of it.
 struct Labels {
+  SyncPhase phase;
   std::string state;  // lblState's caption
   BgrColor color;     // lblState's text colour
   std::string stop;   // lblStop's caption
   bool operator==(const Labels&) const = default;
 };
 
+inline const char* PhaseName(SyncPhase phase) {
+  switch (phase) {
+    case SyncPhase::kStopped:
+      return "stopped";
+    case SyncPhase::kWorking:
+      return "working";
+    case SyncPhase::kWaiting:
+      return "waiting";
+  }
+  return "?";
+}
+
 inline void PrintTo(const Labels& labels, std::ostream* out) {
-  *out << "{" << labels.state << " 0x" << std::hex << labels.color << std::dec << " " << labels.stop << "}";
+  *out << "{" << PhaseName(labels.phase) << " " << labels.state << " 0x" << std::hex << labels.color
+       << std::dec << " " << labels.stop << "}";
 }
 
 // A line of the log and the colour of its first character.
@@ -160,14 +174,17 @@ class FakesRig : public StatusPathRig {
   void TypeServer(const std::string& entry) override { view.SetServerEditText(entry); }
   void ClickStop() override { engine.ConnectAction(); }
   void SetResident(bool on) override { resident.SetResidentChecked(on); }
-  Labels Shown() const override { return {view.stateCaption(), view.stateColor(), view.stopCaption()}; }
+  Labels Shown() const override {
+    return {status.phase(), view.stateCaption(), view.stateColor(), view.stopCaption()};
+  }
   Servers ShownServers() const override { return {view.editText(), view.items()}; }
-  std::vector<LogLine> Log() const override { return LogLines(log.model()); }
+  std::vector<LogLine> Log() const override { return LogLines(log); }
 
   ClientSettings settings = DefaultClientSettings();
   testing::FakeSyncView view;
   SyncStatus status{view};
-  testing::RecordingActivityLog log;
+  testing::RecordingClipboard clipboard;
+  ActivityLogModel log{clipboard};
   ResidentState state;
   ScheduleStep schedule{{settings, log, status, minuteTimer, exitTimer, state, dueTime}};
   SyncEngine engine{
@@ -201,7 +218,7 @@ class WindowRig : public StatusPathRig {
   Labels Shown() const override {
     const QColor color = Child<QLabel>("lblState")->palette().color(QPalette::WindowText);
     const auto bgr = static_cast<BgrColor>((color.blue() << 16) | (color.green() << 8) | color.red());
-    return {Child<QLabel>("lblState")->text().toStdString(), bgr,
+    return {window->syncPhase(), Child<QLabel>("lblState")->text().toStdString(), bgr,
             Child<LabelButton>("lblStop")->text().toStdString()};
   }
   Servers ShownServers() const override {

@@ -16,11 +16,13 @@
 namespace tokeiro::status_test {
 namespace {
 
-const Labels kStopped{"停止中", kRed, "接続"};
-const Labels kWorking{"動作中", kBlue, "切断"};
-const Labels kWorkingRed{"動作中", kRed, "切断"};
-const Labels kWaiting{"待機中", kGreen, "接続"};
-const Labels kWaitingRed{"待機中", kRed, "接続"};
+// The phase beside what the labels show: lblStop's "切断" and the working
+// phase go together on every path.
+const Labels kStopped{SyncPhase::kStopped, "停止中", kRed, "接続"};
+const Labels kWorking{SyncPhase::kWorking, "動作中", kBlue, "切断"};
+const Labels kWorkingRed{SyncPhase::kWorking, "動作中", kRed, "切断"};
+const Labels kWaiting{SyncPhase::kWaiting, "待機中", kGreen, "接続"};
+const Labels kWaitingRed{SyncPhase::kWaiting, "待機中", kRed, "接続"};
 
 constexpr const char* kEntry = "127.0.0.1:123";
 constexpr const char* kRefusalReason = "the test refuses";
@@ -67,7 +69,7 @@ const Action kFailSocketClose = [](StatusPathRig& rig) { rig.socket.ThrowOnClose
 struct Step {
   const char* what;
   Action act;
-  Labels shown;                         // the labels after the step
+  Labels shown;                         // the phase and the labels after the step
   std::vector<LogLine> log;             // the lines the step wrote
   std::optional<Servers> servers = {};  // cboServer after the step, where the case looks at it
 };

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tokeiro {
 namespace {
@@ -72,6 +74,23 @@ TEST(PlaceControls, TakesOnlyTheControlDirectlyUnderTheNamedParent) {
   EXPECT_EQ(twinOnForm->geometry(), untouched);
   EXPECT_EQ(f.inner->geometry(), untouched);
   EXPECT_EQ(f.outer->geometry(), untouched);
+}
+
+TEST(PlaceControls, ReportsEachRowThatNamesNoControl) {
+  Form f;
+  const ControlPlacement rows[] = {
+      {"outer", 150, 150, 150, 150, "form"},    {"missing", 150, 150, 150, 150, "form"},  // no such control
+      {"inner", 150, 150, 150, 150, "form"},     // in the frame, not on the form
+      {"outer", 150, 150, 150, 150, "nowhere"},  // no such parent
+      {"inner", 150, 150, 150, 150, "frame"},
+  };
+  EXPECT_EQ(PlaceControls(f.form, rows, 15),
+            (std::vector<std::string>{"form/missing", "form/inner", "nowhere/outer"}));
+  EXPECT_EQ(f.outer->geometry(), QRect(10, 10, 10, 10));
+  EXPECT_EQ(f.inner->geometry(), QRect(10, 10, 10, 10));
+
+  const ControlPlacement placed[] = {{"frame", 0, 0, 150, 150, "form"}};
+  EXPECT_TRUE(PlaceControls(f.form, placed, 15).empty());
 }
 
 TEST(PlaceControls, AControlSizedToItsTextKeepsOnlyItsPosition) {

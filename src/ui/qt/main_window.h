@@ -88,6 +88,7 @@ class frmMain : public QMainWindow, public SyncView, public MainWindowLink {
 
   ActivityLogModel& logModel();
   const ResidentState& residentState() const { return state_; }
+  SyncPhase syncPhase() const { return status_.phase(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
