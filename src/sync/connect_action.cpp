@@ -27,6 +27,7 @@ void ConnectAction::Connect() {
   try {
     if (deps_.socket.IsOpen()) deps_.socket.Close();
   } catch (...) {
+    ReportCaughtException();
     deps_.log.WriteLog(kCommunicationErrorLine, LogKind::kError);
     deps_.exchangeEnd.ScheduleNext();
     return;
@@ -43,6 +44,7 @@ void ConnectAction::Connect() {
   try {
     result = request_.SendTimeRequest();
   } catch (...) {
+    ReportCaughtException();
     result = kRequestFailed;
   }
   if (result == kRequestFailed) ShowStopped();

@@ -105,8 +105,10 @@ void ReplyEvaluation::RequestClockSet(const CorrectionFigures& figures) {
   try {
     deps_.setter.Request(figures.corrected, figures.correctionTicks, done);
   } catch (const std::exception& e) {
+    ReportCaughtException();
     OnSetAnswered(serial, {false, e.what()});
   } catch (...) {
+    ReportCaughtException();
     OnSetAnswered(serial, {false, ""});
   }
 }

@@ -1,6 +1,7 @@
 #include "sync/time_request.h"
 
 #include "base/number_text.h"
+#include "base/step_guard.h"
 #include "sync/exchange_messages.h"
 #include "sync/ntp_packet.h"
 #include "sync/nts_messages.h"
@@ -30,6 +31,7 @@ int TimeRequest::SendTimeRequest() {
   try {
     sent = Send();
   } catch (...) {
+    ReportCaughtException();
     sent = false;
   }
   if (sent) return kRequestSent;
