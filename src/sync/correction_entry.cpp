@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/step_guard.h"
 #include "sync/log_number_format.h"
 
 namespace tokeiro {
@@ -19,41 +20,41 @@ std::string DirectionWords(float serverOffsetSec) {
 }
 
 void WriteCorrectionEntry(ActivityLog& log, const CorrectionEntry& entry, EntryOutcome outcome) {
-  log.MoveCaretToEnd();
+  GuardStep([&] { log.MoveCaretToEnd(); });
   if (entry.offsetEnabled) {
-    log.SetSelColor(kBlue);
-    log.InsertText("SystemTime=");
-    log.SetSelBold(true);
-    log.InsertText(PlainDecimal(entry.serverOffsetSec));
-    log.SetSelBold(false);
-    log.InsertText(" Offset=");
-    log.SetSelBold(true);
-    log.InsertText(UserOffsetText(entry.userOffsetSec) + "秒" + kCrLf);
+    GuardStep([&] { log.SetSelColor(kBlue); });
+    GuardStep([&] { log.InsertText("SystemTime="); });
+    GuardStep([&] { log.SetSelBold(true); });
+    GuardStep([&] { log.InsertText(PlainDecimal(entry.serverOffsetSec)); });
+    GuardStep([&] { log.SetSelBold(false); });
+    GuardStep([&] { log.InsertText(" Offset="); });
+    GuardStep([&] { log.SetSelBold(true); });
+    GuardStep([&] { log.InsertText(UserOffsetText(entry.userOffsetSec) + "秒" + kCrLf); });
   }
   // "[" keeps the boldness left by the line above: bold after the offset line, plain otherwise.
-  log.SetSelColor(kCorrectionGreen);
-  log.InsertText("[");
-  log.SetSelBold(true);
-  log.InsertText(FormatDecimals(std::fabs(entry.totalSec), 2, 3) + "秒");
-  log.SetSelBold(false);
-  log.InsertText("]");
-  log.SetSelColor(kBlack);
+  GuardStep([&] { log.SetSelColor(kCorrectionGreen); });
+  GuardStep([&] { log.InsertText("["); });
+  GuardStep([&] { log.SetSelBold(true); });
+  GuardStep([&] { log.InsertText(FormatDecimals(std::fabs(entry.totalSec), 2, 3) + "秒"); });
+  GuardStep([&] { log.SetSelBold(false); });
+  GuardStep([&] { log.InsertText("]"); });
+  GuardStep([&] { log.SetSelColor(kBlack); });
   const std::string words = DirectionWords(entry.serverOffsetSec);
-  if (!words.empty()) log.InsertText(words);
+  if (!words.empty()) GuardStep([&] { log.InsertText(words); });
   switch (outcome) {
     case EntryOutcome::kSet:
-      log.InsertText(std::string(" (OK)") + kCrLf);
+      GuardStep([&] { log.InsertText(std::string(" (OK)") + kCrLf); });
       break;
     case EntryOutcome::kIgnored:
-      log.SetSelColor(kRed);
-      log.InsertText(std::string(" (無視します)") + kCrLf);
+      GuardStep([&] { log.SetSelColor(kRed); });
+      GuardStep([&] { log.InsertText(std::string(" (無視します)") + kCrLf); });
       break;
     case EntryOutcome::kRefused:
-      log.SetSelColor(kRed);
-      log.InsertText(std::string(" (時刻を設定できません)") + kCrLf);
+      GuardStep([&] { log.SetSelColor(kRed); });
+      GuardStep([&] { log.InsertText(std::string(" (時刻を設定できません)") + kCrLf); });
       break;
   }
-  log.MoveCaretToEnd();
+  GuardStep([&] { log.MoveCaretToEnd(); });
 }
 
 }  // namespace tokeiro

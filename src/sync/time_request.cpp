@@ -18,14 +18,14 @@ std::optional<std::uint8_t> RequestStratum(std::string_view text) {
   return static_cast<std::uint8_t>(rounded);
 }
 
-int TimeRequest::SendTimeRequest() {
-  deps_.log.WriteLog(kConnectStartLine, LogKind::kPlain);
+RequestResult TimeRequest::SendTimeRequest() {
+  GuardStep([&] { deps_.log.WriteLog(kConnectStartLine, LogKind::kPlain); });
   const std::vector<std::string>& servers = deps_.settings.serverList;
   if (!servers.empty() && IsNtsEntry(servers.front())) {
     if (nts_ != nullptr) return nts_->Begin(servers.front());
-    deps_.log.WriteLog(kNtsUnavailableLine, LogKind::kError);
+    GuardStep([&] { deps_.log.WriteLog(kNtsUnavailableLine, LogKind::kError); });
     deps_.exchangeEnd.ScheduleNext();
-    return kRequestFailed;
+    return RequestResult::kFailed;
   }
   bool sent = false;
   try {
@@ -34,10 +34,11 @@ int TimeRequest::SendTimeRequest() {
     ReportCaughtException();
     sent = false;
   }
-  if (sent) return kRequestSent;
-  deps_.log.WriteLog(AddressErrorText(state_.remoteHost, state_.remotePort), LogKind::kError);
+  if (sent) return RequestResult::kSent;
+  GuardStep(
+      [&] { deps_.log.WriteLog(AddressErrorText(state_.remoteHost, state_.remotePort), LogKind::kError); });
   deps_.exchangeEnd.ScheduleNext();
-  return kRequestFailed;
+  return RequestResult::kFailed;
 }
 
 // Stops at the first step that fails.
