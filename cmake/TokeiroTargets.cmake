@@ -11,7 +11,8 @@ else()
   target_compile_options(tokeiro_build_flags INTERFACE -Wall -Wextra $<$<BOOL:${TOKEIRO_WERROR}>:-Werror>)
 endif()
 
-# One small GoogleTest executable per test file group, registered with CTest:
+# One small GoogleTest executable per test file group, registered with CTest,
+# or a script as one test:
 #
 #   tokeiro_add_test(<target> SOURCES <file>... [LIBS <library>...]
 #                    [MAIN gtest|widgets|own] [TIMEOUT <s>] [LABELS <label>...]
@@ -50,14 +51,6 @@ function(tokeiro_add_test target)
     message(FATAL_ERROR "tokeiro_add_test(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
 
-  set(properties)
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
-  endif()
-  if(ARG_TIMEOUT)
-    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
-  endif()
-
   if(ARG_SCRIPT)
     if(ARG_SOURCES OR ARG_LIBS OR ARG_MAIN OR ARG_TEST_FILTER OR ARG_NAME OR ARG_SANDBOX OR ARG_RUN_BY
        OR ARG_JAPANESE_LOCALE OR ARG_DISPLAY OR ARG_CASES)
@@ -91,6 +84,14 @@ function(tokeiro_add_test target)
     target_link_libraries(${target} PRIVATE tokeiro_widget_test_main)
   elseif(NOT ARG_MAIN STREQUAL "own")
     message(FATAL_ERROR "tokeiro_add_test(${target}): MAIN is gtest, widgets or own, not ${ARG_MAIN}")
+  endif()
+
+  set(properties)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
   endif()
 
   if(ARG_RUN_BY)
