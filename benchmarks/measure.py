@@ -442,7 +442,7 @@ def measure_nts(samples):
                 timing = {"shift": true_offset, "sessions": samples, "rows": [
                     ("SNTP, first exchange of a session", plain_first),
                     ("SNTP, second exchange of a session", plain_second),
-                    ("NTS with a key exchange (first of a session)", with_ke),
+                    ("NTS with a key exchange (first of a session), the store read once per run", with_ke),
                     ("… the same, SSL_CERT_FILE set to the CA file (no system store)", own_store),
                     ("NTS with a kept cookie (second of a session)", with_cookie)]}
         finally:
@@ -752,10 +752,11 @@ def report_nts(args, nts):
     say("From the connect action to the setter's call on the same clock: for NTS with a key exchange, TCP and "
         "TLS 1.3 to chronyd on loopback and its records first; then, for NTS, sealing the request and opening "
         "the reply around the round trip. The engine checks and sets in the same event; the columns count "
-        "the key exchanges started and the exchanges that asked for no set. Most of a key exchange's time is "
-        "OpenSSL reading the system's store of roots (`/etc/ssl/certs`), which every key exchange does in one "
-        "step on the user-interface thread; the row "
-        "\"… the same\" points `SSL_CERT_FILE` at the CA file and `SSL_CERT_DIR` at nothing to show it.")
+        "the key exchanges started and the exchanges that asked for no set. OpenSSL reads the system's store "
+        "of roots (`/etc/ssl/certs`) once per run, on a thread of its own (`src/nts/trust_store`), and every "
+        "key exchange shares it; the first session waits for that read, as the benchmark does not start it "
+        "early as the program does. The row \"… the same\" points `SSL_CERT_FILE` at the CA file and "
+        "`SSL_CERT_DIR` at nothing: no system store at all.")
     return "\n".join(out) + "\n"
 
 

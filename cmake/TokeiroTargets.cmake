@@ -11,14 +11,18 @@ else()
   target_compile_options(tokeiro_build_flags INTERFACE -Wall -Wextra $<$<BOOL:${TOKEIRO_WERROR}>:-Werror>)
 endif()
 
-# One small GoogleTest executable per test file group, registered with CTest:
+# One small GoogleTest executable per test file group, registered with CTest,
+# or a script as one test:
 #
 #   tokeiro_add_test(<target> SOURCES <file>... [LIBS <library>...]
 #                    [MAIN gtest|widgets|own] [TIMEOUT <s>] [LABELS <label>...]
 #                    [TEST_FILTER <filter>] [JAPANESE_LOCALE <name> <filter>]
 #                    [DISPLAY <mode>... NAME <name> [CASES <case>...] [ARGS <arg>...]
 #                     [ENVIRONMENT <VAR=value>...]]
-#                    [SANDBOX <script> NAME <name>])
+#                    [SANDBOX <script> NAME <name>] [RUN_BY <test>])
+#   tokeiro_add_test(<name> SCRIPT <script> [ARGS <arg>...] [LABELS <label>...]
+#                    [TIMEOUT <s>] [ENVIRONMENT <VAR=value>...]
+#                    [SKIP_RETURN_CODE <code>] [RESOURCE_LOCK <lock>])
 #
 # MAIN: gtest (the default) links GoogleTest's main(); widgets the one in
 # tests/support that makes a QApplication first; own means the sources have one.
@@ -32,13 +36,45 @@ endif()
 # each, which runs the GoogleTest tests */<case> only. ARGS go to the program.
 # With SANDBOX the whole program runs offscreen under the script (which runs
 # its arguments) as the one test NAME, so that its cases share what the
-# script makes for them.
+# script makes for them. With RUN_BY the program is built but registered as no
+# test of its own: the script test <test> runs it.
+#
+# The second form builds nothing: the test <name> runs <script> with ARGS, a
+# shell script with bash, anything else (a program of the host) as it is. Only
+# the ENVIRONMENT given is set. SKIP_RETURN_CODE is the exit code that means
+# "skipped"; RESOURCE_LOCK keeps it apart from the other tests of the lock.
 function(tokeiro_add_test target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MAIN;TIMEOUT;TEST_FILTER;NAME;SANDBOX"
+  cmake_parse_arguments(PARSE_ARGV 1 ARG ""
+                        "MAIN;TIMEOUT;TEST_FILTER;NAME;SANDBOX;RUN_BY;SCRIPT;SKIP_RETURN_CODE;RESOURCE_LOCK"
                         "SOURCES;LIBS;LABELS;JAPANESE_LOCALE;DISPLAY;CASES;ARGS;ENVIRONMENT")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tokeiro_add_test(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
+
+  if(ARG_SCRIPT)
+    if(ARG_SOURCES OR ARG_LIBS OR ARG_MAIN OR ARG_TEST_FILTER OR ARG_NAME OR ARG_SANDBOX OR ARG_RUN_BY
+       OR ARG_JAPANESE_LOCALE OR ARG_DISPLAY OR ARG_CASES)
+      message(FATAL_ERROR "tokeiro_add_test(${target}): SCRIPT takes ARGS, LABELS, TIMEOUT, ENVIRONMENT, "
+                          "SKIP_RETURN_CODE and RESOURCE_LOCK only")
+    endif()
+    set(command ${ARG_SCRIPT})
+    if(ARG_SCRIPT MATCHES "\\.sh$")
+      find_program(TOKEIRO_BASH bash REQUIRED)
+      set(command ${TOKEIRO_BASH} ${ARG_SCRIPT})
+    endif()
+    add_test(NAME ${target} COMMAND ${command} ${ARG_ARGS})
+    # One property a call: a list value would be split into property names.
+    foreach(property LABELS TIMEOUT ENVIRONMENT SKIP_RETURN_CODE RESOURCE_LOCK)
+      if(DEFINED ARG_${property})
+        set_tests_properties(${target} PROPERTIES ${property} "${ARG_${property}}")
+      endif()
+    endforeach()
+    return()
+  endif()
+  if(DEFINED ARG_SKIP_RETURN_CODE OR ARG_RESOURCE_LOCK)
+    message(FATAL_ERROR "tokeiro_add_test(${target}): SKIP_RETURN_CODE and RESOURCE_LOCK need SCRIPT")
+  endif()
+
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE tokeiro_build_flags tokeiro_test_support ${ARG_LIBS} GTest::gtest
                                           GTest::gmock)
@@ -56,6 +92,13 @@ function(tokeiro_add_test target)
   endif()
   if(ARG_TIMEOUT)
     list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
+
+  if(ARG_RUN_BY)
+    if(ARG_DISPLAY OR ARG_SANDBOX OR ARG_NAME OR ARG_JAPANESE_LOCALE OR ARG_LABELS OR ARG_TIMEOUT)
+      message(FATAL_ERROR "tokeiro_add_test(${target}): RUN_BY registers no test; ${ARG_RUN_BY} has the rest")
+    endif()
+    return()
   endif()
 
   if(ARG_DISPLAY)

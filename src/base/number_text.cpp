@@ -5,17 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "base/trim_blanks.h"
+
 namespace tokeiro {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Accepts [sign] digits [. digits] [e [sign] digits] with at least one digit in the mantissa.
 bool HasNumberShape(std::string_view s) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "base/utf8_append.h"
 #include "platform/code_page.h"
 
 namespace tokeiro {
@@ -15,19 +16,6 @@ constexpr char32_t kEscapeBase = 0xF700;  // U+F700 + byte: a byte that is no ch
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The escape U+F700..U+F7FF at text[pos] in UTF-8 (EF 9C 80 .. EF 9F BF), or -1.
 int EscapedByteAt(std::string_view text, std::size_t pos) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8_append.h"
 #include "platform/code_page.h"
 
 namespace tokeiro {
@@ -13,24 +14,6 @@ namespace {
 
 constexpr char32_t kEscapeBase = 0xF700;  // U+F700 + byte: a byte that is no character
 constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The code point that text[pos] starts and the bytes it takes; kInvalid for
 // what is no UTF-8, which takes its lead byte and the continuation bytes after it.

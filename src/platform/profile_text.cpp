@@ -2,20 +2,11 @@
 
 #include <utility>
 
+#include "base/trim_blanks.h"
 #include "platform/code_page.h"
 
 namespace tokeiro {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Blanks are single bytes below the trail-byte range, so this holds for code
-// page bytes as well as for UTF-8.
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -11,6 +11,10 @@ std::filesystem::path ExecutableDirectory();
 // when that variable holds an absolute path, otherwise ~/.config/tokeiro.
 std::filesystem::path UserSettingsDirectory();
 
+// Whether this process may create files in `directory` now (and so replace
+// them: the settings files are saved through a new file beside them).
+bool MayCreateFilesIn(const std::filesystem::path& directory);
+
 // `executableDirectory` when this process may create and replace files there;
 // otherwise `userDirectory`, created when missing. An installed program's
 // directory is not writable, and settings kept there would be lost at every

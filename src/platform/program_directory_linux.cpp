@@ -27,17 +27,6 @@ fs::path UserSettingsDirectory() {
   return fs::path(home) / ".config" / "tokeiro";
 }
 
-fs::path ProgramDirectoryFor(const fs::path& executableDirectory, const fs::path& userDirectory) {
-  if (!executableDirectory.empty() && ::access(executableDirectory.c_str(), W_OK | X_OK) == 0) {
-    return executableDirectory;
-  }
-  std::error_code error;
-  fs::create_directories(userDirectory, error);
-  return userDirectory;
-}
-
-fs::path ChooseProgramDirectory() {
-  return ProgramDirectoryFor(ExecutableDirectory(), UserSettingsDirectory());
-}
+bool MayCreateFilesIn(const fs::path& directory) { return ::access(directory.c_str(), W_OK | X_OK) == 0; }
 
 }  // namespace tokeiro

@@ -3,29 +3,12 @@
 #include <shlobj.h>
 
 #include <string>
-#include <system_error>
 
 #include "platform/program_directory.h"
 
 namespace tokeiro {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Whether a file can be created in `directory` now. Only trying tells: an
-// installed program's folder denies it to a user by its security, which the
-// attributes do not show. The file goes away with its handle, also on a crash.
-bool MayCreateFilesIn(const fs::path& directory) {
-  const fs::path probe = directory / (L"tokeiro-" + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
-  const HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  ::CloseHandle(file);
-  return true;
-}
-
-}  // namespace
 
 fs::path ExecutableDirectory() {
   std::wstring buffer(MAX_PATH, L'\0');
@@ -61,15 +44,16 @@ fs::path UserSettingsDirectory() {
   return directory;
 }
 
-fs::path ProgramDirectoryFor(const fs::path& executableDirectory, const fs::path& userDirectory) {
-  if (!executableDirectory.empty() && MayCreateFilesIn(executableDirectory)) return executableDirectory;
-  std::error_code error;
-  fs::create_directories(userDirectory, error);
-  return userDirectory;
-}
-
-fs::path ChooseProgramDirectory() {
-  return ProgramDirectoryFor(ExecutableDirectory(), UserSettingsDirectory());
+// Only trying tells: an installed program's folder denies it to a user by its
+// security, which the attributes do not show. The file goes away with its
+// handle, also on a crash.
+bool MayCreateFilesIn(const fs::path& directory) {
+  const fs::path probe = directory / (L"tokeiro-" + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
+  const HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(file);
+  return true;
 }
 
 }  // namespace tokeiro

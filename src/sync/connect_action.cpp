@@ -27,25 +27,29 @@ void ConnectAction::Connect() {
   try {
     if (deps_.socket.IsOpen()) deps_.socket.Close();
   } catch (...) {
-    deps_.log.WriteLog(kCommunicationErrorLine, LogKind::kError);
+    ReportCaughtException();
+    GuardStep([&] { deps_.log.WriteLog(kCommunicationErrorLine, LogKind::kError); });
     deps_.exchangeEnd.ScheduleNext();
     return;
   }
   deps_.status.ShowWorking();
 
-  const std::string entry = WithoutHttpPrefix(deps_.view.ServerEditText());
+  std::string edited;  // an unreadable text reads as empty
+  GuardStep([&] { edited = deps_.view.ServerEditText(); });
+  const std::string entry = WithoutHttpPrefix(edited);
   state_.requestPort = deps_.settings.serverPort.text();
   GuardStep([&] { deps_.settings.serverList = MostRecentlyUsed(deps_.settings.serverList, entry); });
   // The chosen first item shows the entry, without the prefix, in the edit field.
-  deps_.view.ShowServers(deps_.settings.serverList, 0);
+  GuardStep([&] { deps_.view.ShowServers(deps_.settings.serverList, 0); });
 
-  int result = kRequestFailed;
+  RequestResult result = RequestResult::kFailed;
   try {
     result = request_.SendTimeRequest();
   } catch (...) {
-    result = kRequestFailed;
+    ReportCaughtException();
+    result = RequestResult::kFailed;
   }
-  if (result == kRequestFailed) ShowStopped();
+  if (result == RequestResult::kFailed) ShowStopped();
 }
 
 void ConnectAction::ShowStopped() {

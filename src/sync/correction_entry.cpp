@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/step_guard.h"
 #include "sync/log_number_format.h"
 
 namespace tokeiro {
@@ -56,7 +57,7 @@ std::vector<LogRun> CorrectionEntryRuns(const CorrectionEntry& entry, EntryOutco
 }
 
 void WriteCorrectionEntry(ActivityLog& log, const CorrectionEntry& entry, EntryOutcome outcome) {
-  log.WriteEntry(CorrectionEntryRuns(entry, outcome));
+  GuardStep([&] { log.WriteEntry(CorrectionEntryRuns(entry, outcome)); });
 }
 
 }  // namespace tokeiro

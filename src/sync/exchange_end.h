@@ -3,7 +3,8 @@
 namespace tokeiro {
 
 // What follows an exchange: the minute countdown in resident mode, otherwise
-// the five-second exit.
+// the five-second exit. Each call runs its own steps past failures and throws
+// nothing, so the engine calls it unguarded.
 class ExchangeEnd {
  public:
   virtual ~ExchangeEnd() = default;

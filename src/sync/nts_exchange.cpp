@@ -42,7 +42,7 @@ std::string SendFailureText(NtsExchange::SendFailure failure, const ExchangeStat
 }
 }  // namespace
 
-int NtsExchange::Begin(const std::string& entry) {
+RequestResult NtsExchange::Begin(const std::string& entry) {
   Abort();
   const std::optional<NtsServerEntry> split = SplitNtsEntry(entry);
   if (split) {
@@ -52,18 +52,18 @@ int NtsExchange::Begin(const std::string& entry) {
   if (entry != entry_) association_.reset();
   entry_ = entry;
   if (nts_.keyExchanger == nullptr || nts_.codec == nullptr) {
-    deps_.log.WriteLog(kNtsUnavailableLine, LogKind::kError);
+    GuardStep([&] { deps_.log.WriteLog(kNtsUnavailableLine, LogKind::kError); });
     deps_.exchangeEnd.ScheduleNext();
-    return kRequestFailed;
+    return RequestResult::kFailed;
   }
   if (deps_.socket.IsOpen()) deps_.socket.Close();
 
   if (association_ && !association_->cookies.empty()) {
     SendFailure failure = SendFailure::kAddress;
-    if (SendRequest(failure)) return kRequestSent;
-    deps_.log.WriteLog(SendFailureText(failure, state_), LogKind::kError);
+    if (SendRequest(failure)) return RequestResult::kSent;
+    GuardStep([&] { deps_.log.WriteLog(SendFailureText(failure, state_), LogKind::kError); });
     deps_.exchangeEnd.ScheduleNext();
-    return kRequestFailed;
+    return RequestResult::kFailed;
   }
   association_.reset();
 
@@ -75,15 +75,16 @@ int NtsExchange::Begin(const std::string& entry) {
     if (split->host.find('\0') == std::string::npos) address = deps_.resolver.ResolveIpv4(split->host);
   }
   if (!address) {
-    deps_.log.WriteLog(AddressErrorText(state_.remoteHost, state_.remotePort), LogKind::kError);
+    GuardStep(
+        [&] { deps_.log.WriteLog(AddressErrorText(state_.remoteHost, state_.remotePort), LogKind::kError); });
     deps_.exchangeEnd.ScheduleNext();
-    return kRequestFailed;
+    return RequestResult::kFailed;
   }
   const NtsKeyExchangeTarget target{split->host, *address, split->keyExchangePort, deps_.settings.ntsCaFile};
   keyExchangeRunning_ = true;
   nts_.keyExchanger->Start(
       target, [this](const NtsKeyExchangeOutcome& outcome) { GuardStep([&] { OnKeyExchanged(outcome); }); });
-  return kRequestSent;
+  return RequestResult::kSent;
 }
 
 void NtsExchange::Abort() {
@@ -102,7 +103,7 @@ void NtsExchange::OnKeyExchanged(const NtsKeyExchangeOutcome& outcome) {
         outcome.fault == NtsKeyExchangeFault::kNone ? NtsKeyExchangeFault::kServerRefused : outcome.fault;
     FailAfterStart(NtsKeyExchangeErrorText(fault, keyExchangeHost_, keyExchangePort_, outcome.caFile));
     if (fault == NtsKeyExchangeFault::kCertificateDates)
-      deps_.log.WriteLog(kNtsClockFarOffLine, LogKind::kError);
+      GuardStep([&] { deps_.log.WriteLog(kNtsClockFarOffLine, LogKind::kError); });
     return;
   }
   association_ = outcome.association;
@@ -113,7 +114,7 @@ void NtsExchange::OnKeyExchanged(const NtsKeyExchangeOutcome& outcome) {
 
 void NtsExchange::FailAfterStart(const std::string& text) {
   GuardStep([&] { deps_.socket.Close(); });
-  deps_.log.WriteLog(text, LogKind::kError);
+  GuardStep([&] { deps_.log.WriteLog(text, LogKind::kError); });
   deps_.status.ShowStopped();
   deps_.exchangeEnd.ScheduleNext();
 }

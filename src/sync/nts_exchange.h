@@ -10,6 +10,7 @@
 #include "sync/exchange_state.h"
 #include "sync/nts_dependencies.h"
 #include "sync/reply_wait.h"
+#include "sync/request_result.h"
 #include "sync/sync_dependencies.h"
 
 namespace tokeiro {
@@ -23,10 +24,10 @@ class NtsExchange {
   NtsExchange(SyncDependencies& deps, ExchangeState& state, ReplyWait& wait, NtsDependencies nts)
       : deps_(deps), state_(state), wait_(wait), nts_(nts) {}
 
-  // After ">>接続開始>>", for the first entry of serverList. kRequestSent
-  // while the key exchange runs or the request is out; kRequestFailed after
-  // its line and ScheduleNext.
-  int Begin(const std::string& entry);
+  // After ">>接続開始>>", for the first entry of serverList. kSent while the
+  // key exchange runs or the request is out; kFailed after its line and
+  // ScheduleNext.
+  RequestResult Begin(const std::string& entry);
   // 切断, a new connect, shutdown: a running key exchange ends without a line,
   // and a pending request's reply is no longer awaited as NTS.
   void Abort();

@@ -47,10 +47,10 @@ void ReplyEvaluation::OnArrival(const Arrival& arrival) {
   }
   if (!refusal) refusal = ReplyRefusal(reply, state_.sentTransmit, arrivalTime);
   if (refusal) {
-    if (ntsLine) deps_.log.WriteLog(*ntsLine, LogKind::kPlain);
-    deps_.log.WriteLog(packetLine, LogKind::kPlain);
-    deps_.log.WriteLog(headerLine, LogKind::kHeader);
-    deps_.log.WriteLog(*refusal, LogKind::kError);
+    if (ntsLine) GuardStep([&] { deps_.log.WriteLog(*ntsLine, LogKind::kPlain); });
+    GuardStep([&] { deps_.log.WriteLog(packetLine, LogKind::kPlain); });
+    GuardStep([&] { deps_.log.WriteLog(headerLine, LogKind::kHeader); });
+    GuardStep([&] { deps_.log.WriteLog(*refusal, LogKind::kError); });
     deps_.exchangeEnd.ScheduleNext();
     return;
   }
@@ -65,11 +65,13 @@ void ReplyEvaluation::OnArrival(const Arrival& arrival) {
   // The clock is asked first: every log line drawn before would delay it.
   if (figures.SetsClock() && !earlierSetOutstanding) RequestClockSet(figures);
 
-  if (ntsLine) deps_.log.WriteLog(*ntsLine, LogKind::kPlain);
-  deps_.log.WriteLog(packetLine, LogKind::kPlain);
-  deps_.log.WriteLog(headerLine, LogKind::kHeader);
-  deps_.log.WriteLog(ResponseLine(figures.roundTripSec, figures.responseAccepted),
-                     figures.responseAccepted ? LogKind::kPlain : LogKind::kError);
+  if (ntsLine) GuardStep([&] { deps_.log.WriteLog(*ntsLine, LogKind::kPlain); });
+  GuardStep([&] { deps_.log.WriteLog(packetLine, LogKind::kPlain); });
+  GuardStep([&] { deps_.log.WriteLog(headerLine, LogKind::kHeader); });
+  GuardStep([&] {
+    deps_.log.WriteLog(ResponseLine(figures.roundTripSec, figures.responseAccepted),
+                       figures.responseAccepted ? LogKind::kPlain : LogKind::kError);
+  });
   if (!figures.SetsClock()) {
     WriteCorrectionEntry(deps_.log, figures.entry, EntryOutcome::kIgnored);
     deps_.exchangeEnd.ScheduleNext();
@@ -77,7 +79,7 @@ void ReplyEvaluation::OnArrival(const Arrival& arrival) {
   }
   if (earlierSetOutstanding) {
     WriteCorrectionEntry(deps_.log, figures.entry, EntryOutcome::kRefused);
-    deps_.log.WriteLog(RefusalReasonLine(kEarlierSetOutstandingReason), LogKind::kError);
+    GuardStep([&] { deps_.log.WriteLog(RefusalReasonLine(kEarlierSetOutstandingReason), LogKind::kError); });
     deps_.exchangeEnd.ScheduleNext();
     return;
   }
@@ -90,7 +92,7 @@ void ReplyEvaluation::PortError() {
   wait_.Stop();
   const std::string text = PortErrorText(state_.remoteHost, state_.remotePort);
   GuardStep([&] { deps_.socket.Close(); });
-  deps_.log.WriteLog(text, LogKind::kError);
+  GuardStep([&] { deps_.log.WriteLog(text, LogKind::kError); });
   deps_.exchangeEnd.ScheduleNext();
 }
 
@@ -105,8 +107,10 @@ void ReplyEvaluation::RequestClockSet(const CorrectionFigures& figures) {
   try {
     deps_.setter.Request(figures.corrected, figures.correctionTicks, done);
   } catch (const std::exception& e) {
+    ReportCaughtException();
     OnSetAnswered(serial, {false, e.what()});
   } catch (...) {
+    ReportCaughtException();
     OnSetAnswered(serial, {false, ""});
   }
 }
@@ -134,16 +138,16 @@ void ReplyEvaluation::WriteLateAnswer() {
   const PendingSet done = *pending_;
   pending_.reset();
   if (done.answer->accepted) {
-    deps_.log.WriteLog(LateSetAcceptedText(done.correctionTicks), LogKind::kNotice);
+    GuardStep([&] { deps_.log.WriteLog(LateSetAcceptedText(done.correctionTicks), LogKind::kNotice); });
     return;
   }
-  deps_.log.WriteLog(kLateSetRefusedText, LogKind::kError);
+  GuardStep([&] { deps_.log.WriteLog(kLateSetRefusedText, LogKind::kError); });
   WriteRefusalReason(*done.answer);
 }
 
 void ReplyEvaluation::WriteRefusalReason(const ClockSetResult& refusal) {
-  deps_.log.WriteLog(RefusalReasonLine(refusal.reason), LogKind::kError);
-  if (!refusal.advice.empty()) deps_.log.WriteLog(refusal.advice, LogKind::kNotice);
+  GuardStep([&] { deps_.log.WriteLog(RefusalReasonLine(refusal.reason), LogKind::kError); });
+  if (!refusal.advice.empty()) GuardStep([&] { deps_.log.WriteLog(refusal.advice, LogKind::kNotice); });
 }
 
 void ReplyEvaluation::LeavePendingSet() {

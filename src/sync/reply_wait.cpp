@@ -31,7 +31,7 @@ void ReplyWait::OnTimeout() {
   if (!waiting_ || state_.shutDown) return;
   Stop();
   GuardStep([&] { deps_.socket.Close(); });
-  deps_.log.WriteLog(TimeoutText(state_.remoteHost, state_.remotePort), LogKind::kError);
+  GuardStep([&] { deps_.log.WriteLog(TimeoutText(state_.remoteHost, state_.remotePort), LogKind::kError); });
   deps_.status.ShowStopped();
   deps_.exchangeEnd.ScheduleNext();
 }

@@ -3,7 +3,6 @@
 #include "base/step_guard.h"
 #include "sync/connect_action.h"
 #include "sync/exchange_state.h"
-#include "sync/guarded_ui.h"
 #include "sync/nts_exchange.h"
 #include "sync/reply_evaluation.h"
 #include "sync/reply_wait.h"
@@ -14,11 +13,7 @@ namespace tokeiro {
 class SyncEngine::Impl {
  public:
   Impl(const SyncDependencies& raw, NtsDependencies nts)
-      : view_(raw.view),
-        log_(raw.log),
-        exchangeEnd_(raw.exchangeEnd),
-        deps_{raw.settings,     view_,      raw.status,   log_,      exchangeEnd_,
-              raw.replyTimeout, raw.socket, raw.resolver, raw.clock, raw.setter},
+      : deps_(raw),
         wait_(deps_, state_),
         nts_(deps_, state_, wait_, nts),
         request_(deps_, state_, wait_, &nts_),
@@ -39,11 +34,11 @@ class SyncEngine::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  void RunConnectAction() {
+  void RunConnectAction() noexcept {
     GuardStep([&] { connect_.Run(); });
   }
 
-  void ResetSocket() {
+  void ResetSocket() noexcept {
     GuardStep([&] {
       if (deps_.socket.IsOpen()) deps_.socket.Close();
     });
@@ -60,9 +55,6 @@ class SyncEngine::Impl {
   const std::string& requestPort() const { return state_.requestPort; }
 
  private:
-  GuardedSyncView view_;
-  GuardedActivityLog log_;
-  GuardedExchangeEnd exchangeEnd_;
   SyncDependencies deps_;
   ExchangeState state_;
   ReplyWait wait_;
@@ -76,8 +68,8 @@ SyncEngine::SyncEngine(SyncDependencies deps, NtsDependencies nts)
     : impl_(std::make_unique<Impl>(deps, nts)) {}
 SyncEngine::~SyncEngine() = default;
 
-void SyncEngine::ConnectAction() { impl_->RunConnectAction(); }
-void SyncEngine::ResetSocket() { impl_->ResetSocket(); }
+void SyncEngine::ConnectAction() noexcept { impl_->RunConnectAction(); }
+void SyncEngine::ResetSocket() noexcept { impl_->ResetSocket(); }
 void SyncEngine::Shutdown() { impl_->Shutdown(); }
 const std::string& SyncEngine::requestPort() const { return impl_->requestPort(); }
 

@@ -17,10 +17,11 @@ class SyncEngine {
   SyncEngine(const SyncEngine&) = delete;
   SyncEngine& operator=(const SyncEngine&) = delete;
 
-  // lblStop click, start-up with connect-at-start-up, the countdown reaching zero.
-  void ConnectAction();
+  // lblStop click, start-up with connect-at-start-up, the countdown reaching
+  // zero. Each is one guarded step: callers need no guard of their own.
+  void ConnectAction() noexcept;
   // Closes the socket when open (start-up step and shutdown).
-  void ResetSocket();
+  void ResetSocket() noexcept;
   // The window is closing: a pending request and a pending clock set are
   // abandoned, and every later event is ignored.
   void Shutdown();

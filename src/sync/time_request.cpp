@@ -1,6 +1,7 @@
 #include "sync/time_request.h"
 
 #include "base/number_text.h"
+#include "base/step_guard.h"
 #include "sync/exchange_messages.h"
 #include "sync/ntp_packet.h"
 #include "sync/nts_messages.h"
@@ -17,25 +18,27 @@ std::optional<std::uint8_t> RequestStratum(const NumberSetting& stratum) {
   return static_cast<std::uint8_t>(rounded);
 }
 
-int TimeRequest::SendTimeRequest() {
-  deps_.log.WriteLog(kConnectStartLine, LogKind::kPlain);
+RequestResult TimeRequest::SendTimeRequest() {
+  GuardStep([&] { deps_.log.WriteLog(kConnectStartLine, LogKind::kPlain); });
   const std::vector<std::string>& servers = deps_.settings.serverList;
   if (!servers.empty() && IsNtsEntry(servers.front())) {
     if (nts_ != nullptr) return nts_->Begin(servers.front());
-    deps_.log.WriteLog(kNtsUnavailableLine, LogKind::kError);
+    GuardStep([&] { deps_.log.WriteLog(kNtsUnavailableLine, LogKind::kError); });
     deps_.exchangeEnd.ScheduleNext();
-    return kRequestFailed;
+    return RequestResult::kFailed;
   }
   bool sent = false;
   try {
     sent = Send();
   } catch (...) {
+    ReportCaughtException();
     sent = false;
   }
-  if (sent) return kRequestSent;
-  deps_.log.WriteLog(AddressErrorText(state_.remoteHost, state_.remotePort), LogKind::kError);
+  if (sent) return RequestResult::kSent;
+  GuardStep(
+      [&] { deps_.log.WriteLog(AddressErrorText(state_.remoteHost, state_.remotePort), LogKind::kError); });
   deps_.exchangeEnd.ScheduleNext();
-  return kRequestFailed;
+  return RequestResult::kFailed;
 }
 
 // Stops at the first step that fails.

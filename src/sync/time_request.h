@@ -7,12 +7,10 @@
 #include "sync/exchange_state.h"
 #include "sync/nts_exchange.h"
 #include "sync/reply_wait.h"
+#include "sync/request_result.h"
 #include "sync/sync_dependencies.h"
 
 namespace tokeiro {
-
-inline constexpr int kRequestSent = 1;
-inline constexpr int kRequestFailed = -1;
 
 // The stratum setting as byte 1 of the request: a number rounded half to
 // even, 0 to 255; nothing for any other text.
@@ -25,8 +23,7 @@ class TimeRequest {
   TimeRequest(SyncDependencies& deps, ExchangeState& state, ReplyWait& wait, NtsExchange* nts = nullptr)
       : deps_(deps), state_(state), wait_(wait), nts_(nts) {}
 
-  // kRequestSent or kRequestFailed.
-  int SendTimeRequest();
+  RequestResult SendTimeRequest();
 
  private:
   bool Send();

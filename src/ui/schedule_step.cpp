@@ -9,7 +9,7 @@ namespace tokeiro {
 
 ScheduleStep::ScheduleStep(ScheduleDependencies deps) : deps_(deps) {}
 
-void ScheduleStep::ScheduleNext() {
+void ScheduleStep::ScheduleNext() noexcept {
   // Only the exact word "しない" means not resident; any other text counts as resident.
   if (deps_.settings.resident == kNo) {
     ArmExit();
@@ -18,18 +18,18 @@ void ScheduleStep::ScheduleNext() {
   }
 }
 
-void ScheduleStep::CancelSchedule() {
+void ScheduleStep::CancelSchedule() noexcept {
   GuardStep([&] { deps_.minuteTimer.Stop(); });
   GuardStep([&] { deps_.exitTimer.Stop(); });
 }
 
-void ScheduleStep::ArmExit() {
+void ScheduleStep::ArmExit() noexcept {
   GuardStep([&] { deps_.log.WriteLog(kExitNotice, LogKind::kNotice); });
   GuardStep([&] { deps_.exitTimer.Arm(kExitTimerMs); });
   deps_.status.ShowStopped();
 }
 
-void ScheduleStep::ArmCountdown(bool writeNotice) {
+void ScheduleStep::ArmCountdown(bool writeNotice) noexcept {
   AdjustIntervalUse interval;
   GuardStep([&] { interval = UseAdjustInterval(deps_.settings.adjustInterval); });
   if (writeNotice) {

@@ -34,16 +34,16 @@ class ScheduleStep : public ExchangeEnd {
  public:
   explicit ScheduleStep(ScheduleDependencies deps);
 
-  void ScheduleNext() override;
+  void ScheduleNext() noexcept override;
   // tmrTimer, then tmrEnd.
-  void CancelSchedule() override;
+  void CancelSchedule() noexcept override;
 
   // The resident half: the announcement line (when writeNotice), minutesLeft,
   // tmrTimer armed, "待機中" in green. The resident check box uses it as well.
-  void ArmCountdown(bool writeNotice);
+  void ArmCountdown(bool writeNotice) noexcept;
 
  private:
-  void ArmExit();
+  void ArmExit() noexcept;
 
   ScheduleDependencies deps_;
 };

@@ -42,16 +42,11 @@ class NtsRigTest : public ::testing::Test {
   // codec: another than OpenSSL's own; replyTimeout: another than the rig's Qt timer.
   void Rig(const std::string& entry, const std::string& caFile, NtsPacketCodec* codec = nullptr,
            Timer* replyTimeout = nullptr) {
-    rig_ = std::make_unique<EngineOnRealSocket>(0);
-    rig_->settings.serverList = {entry};
+    rig_ = std::make_unique<EngineOnRealSocket>(
+        entry, EngineOnRealSocket::Parts{.replyTimeout = replyTimeout,
+                                         .resolver = &resolver_,
+                                         .nts = {&counting_, codec != nullptr ? codec : &codec_}});
     rig_->settings.ntsCaFile = caFile;
-    rig_->view.SetServerEditText(entry);
-    rig_->engine.reset();
-    rig_->engine = std::make_unique<SyncEngine>(
-        SyncDependencies{rig_->settings, rig_->view, rig_->status, rig_->log, rig_->end,
-                         replyTimeout != nullptr ? *replyTimeout : rig_->replyTimeout, rig_->socket,
-                         resolver_, rig_->clock, rig_->setter},
-        NtsDependencies{&counting_, codec != nullptr ? codec : &codec_});
     real_ = exchanger_.get();
   }
 

@@ -9,6 +9,7 @@
 
 #include "platform/file_replace.h"
 #include "scratch_directory.h"
+#include "settings/client_keys_cp932.h"
 #include "settings/fixed_addresses.h"
 
 namespace tokeiro {
@@ -19,20 +20,9 @@ using testing::ReadBytes;
 using testing::ScratchDirectory;
 using testing::WriteBytes;
 
-// The ten "Client" keys in code page 932, in the order they are written:
-// spelt out here, not taken from the key table, so that this file's first
-// test catches a wrong name, order or default in the table.
-const std::string kServerPortKey = "\x83\x54\x81\x5B\x83\x6F\x83\x7C\x81\x5B\x83\x67";  // サーバポート
-const std::string kResidentKey = "\x8F\xED\x92\x93";                                    // 常駐
-const std::string kOffsetKey = "\x83\x49\x83\x74\x83\x5A\x83\x62\x83\x67";              // オフセット
-const std::string kIntervalKey = "\x92\xE8\x8A\xFA\x92\xB2\x90\xAE\x8A\xD4\x8A\x75";    // 定期調整間隔
-const std::string kStartupKey = "\x8B\x4E\x93\xAE\x8E\x9E";                             // 起動時
-const std::string kToleranceKey = "\x8B\x96\x97\x65\x8C\xEB\x8D\xB7";                   // 許容誤差
-const std::string kResponseKey = "\x8B\x96\x97\x65\x89\x9E\x93\x9A\x8E\x9E\x8A\xD4";    // 許容応答時間
-const std::string kOffsetEnabledKey = kOffsetKey + "\x97\x4C\x8C\xF8";  // オフセット有効
-const std::string kTopKey = "\x8F\x63\x88\xCA\x92\x75";                 // 縦位置
-const std::string kLeftKey = "\x89\xA1\x88\xCA\x92\x75";                // 横位置
-const std::string kNoBytes = "\x82\xB5\x82\xC8\x82\xA2";                // しない
+// The keys spelt out as code page 932 bytes, not taken from the key table, so
+// that this file's first test catches a wrong name, order or default in it.
+using namespace testing::cp932;
 
 const std::string kDefaultFile =
     "[Client]\r\n" + kServerPortKey + "=123\r\n" + kResidentKey + "=" + kNoBytes + "\r\n" + kOffsetKey +

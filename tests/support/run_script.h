@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,26 @@ extern char** environ;
 
 namespace tokeiro::testing {
 
-// Runs a bash script with stdin from /dev/null and its output into outputFile;
-// the exit status, or -1 when it could not run.
-inline int RunScript(const std::vector<std::string>& args, const std::string& outputFile) {
+// Runs `program` with args (args[0] its name), stdin from /dev/null and its
+// output into outputFile, in this process's environment with `variables` set
+// as well; the exit status, or -1 when it could not run.
+inline int RunProgram(const char* program, const std::vector<std::string>& args,
+                      const std::string& outputFile,
+                      const std::map<std::string, std::string>& variables = {}) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (!variables.contains(text.substr(0, text.find('=')))) environment.push_back(text);
+  }
+  for (const auto& [name, value] : variables) environment.push_back(name + '=' += value);
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -29,12 +43,17 @@ inline int RunScript(const std::vector<std::string>& args, const std::string& ou
                                    0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, "/bin/bash", &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// Runs a bash script (args: "bash", the script, its arguments) as RunProgram does.
+inline int RunScript(const std::vector<std::string>& args, const std::string& outputFile) {
+  return RunProgram("/bin/bash", args, outputFile);
 }
 
 inline std::string ReadFile(const std::string& path) {

@@ -2,6 +2,10 @@
 // recently used order of the server list, the failure block of the socket reset.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "base/step_guard.h"
 #include "engine_fixture.h"
 
 namespace tokeiro::testing {
@@ -173,6 +177,28 @@ TEST_F(ConnectActionTest, DestroyedEngineLeavesNoHandlers) {
   engine.reset();
   EXPECT_FALSE(socket.hasHandler());
   EXPECT_FALSE(replyTimeout.Fire());
+}
+
+// Each failing call is skipped once, and said where: in the connect action itself.
+TEST_F(ConnectActionTest, EachSkippedCallIsReportedOnceFromTheConnectAction) {
+  std::vector<std::string> places;
+  const ScopedSkipReporter reporter([&](const SkippedStep& step) { places.emplace_back(step.file); });
+  const auto fromConnectAction = [&] {
+    return places.size() == 1 && places[0].find("src/sync/connect_action.cpp") != std::string::npos;
+  };
+
+  view.FailShowServers(true);
+  Connect("ntp.example");
+  EXPECT_TRUE(fromConnectAction()) << ::testing::PrintToString(places);
+  EXPECT_EQ(socket.sent().size(), 1u);
+  view.FailShowServers(false);
+
+  places.clear();
+  status.ShowWaiting();
+  socket.ThrowOnClose(true);
+  engine->ConnectAction();  // the reset fails: the error path, reported as well
+  EXPECT_TRUE(fromConnectAction()) << ::testing::PrintToString(places);
+  EXPECT_EQ(log.lines().back().text, "通信エラー発生しました。");
 }
 
 }  // namespace

@@ -2,11 +2,7 @@
 // 2036-02-07 06:28:16 UTC, against chronyd on loopback already past it. Both
 // clocks are this machine's shifted by libfaketime, so the true offset is the
 // difference of the two shifts.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +18,6 @@
 #include "chrony/chrony_server.h"
 #include "run_script.h"
 #include "scratch_directory.h"
-
-extern char** environ;
 
 namespace tokeiro {
 namespace {
@@ -64,40 +58,6 @@ std::string LibFaketime() {
   return {};
 }
 
-// Runs the client with this process's environment plus the given variables,
-// its output into outputFile; its exit status, or -1.
-int RunClient(const std::vector<std::string>& args, const std::map<std::string, std::string>& variables,
-              const std::string& outputFile) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (!variables.contains(text.substr(0, text.find('=')))) environment.push_back(text);
-  }
-  for (const auto& [name, value] : variables) environment.push_back(name + '=' += value);
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  envp.reserve(environment.size() + 1);
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 // The client's output: every value of each key, in order.
 std::map<std::string, std::vector<std::string>> ParseOutput(const std::string& text) {
   std::map<std::string, std::vector<std::string>> values;
@@ -136,14 +96,15 @@ TEST_F(EraWrapEndToEndTest, ClientBeforeTheWrapAsksForTheTrueOffsetOfAServerPast
   // libfaketime comes before a sanitizer runtime, which must then not insist on being first.
   const char* asan = std::getenv("ASAN_OPTIONS");
   const int status =
-      RunClient({TOKEIRO_ERA_WRAP_CLIENT, std::to_string(server_.port()),
-                 std::to_string(kWrapTicks - kExchangeLeadTicks)},
-                {{"LD_PRELOAD", faketime},
-                 {"FAKETIME", ShiftText(clientShiftUs)},
-                 {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
-                 {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + (asan != nullptr ? ":" : "") +
-                                      "verify_asan_link_order=0"}},
-                output);
+      testing::RunProgram(TOKEIRO_ERA_WRAP_CLIENT,
+                          {TOKEIRO_ERA_WRAP_CLIENT, std::to_string(server_.port()),
+                           std::to_string(kWrapTicks - kExchangeLeadTicks)},
+                          output,
+                          {{"LD_PRELOAD", faketime},
+                           {"FAKETIME", ShiftText(clientShiftUs)},
+                           {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+                           {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") +
+                                                (asan != nullptr ? ":" : "") + "verify_asan_link_order=0"}});
   const std::string text = testing::ReadFile(output);
   SCOPED_TRACE(text);
   ASSERT_EQ(status, 0);

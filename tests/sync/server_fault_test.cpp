@@ -29,6 +29,7 @@
 #include "recording_clock_setter.h"
 #include "scripted_time_server.h"
 #include "settings/settings_store.h"
+#include "sync/engine_on_real_socket.h"
 #include "sync/exchange_messages.h"
 #include "sync/ntp_packet.h"
 #include "sync/sync_engine.h"
@@ -63,14 +64,24 @@ std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<st
   return a;
 }
 
+// The fakes in place of the reply wait, the resolver and the clock.
+struct FaultFakes {
+  testing::FakeTimer fakeWait;
+  testing::FakeHostResolver fakeResolver;
+  testing::FakeUtcClock fakeClock;
+};
+
 // The engine on the real socket, every other part faked; reply wait and clock
 // chosen by the test.
-class EngineRig {
+class EngineRig : public FaultFakes, public testing::EngineOnRealSocket {
  public:
   explicit EngineRig(Timer* replyTimeout = nullptr, UtcClock* clock = nullptr)
-      : engine_(SyncDependencies{settings, view, status, log, end,
-                                 replyTimeout != nullptr ? *replyTimeout : fakeWait, watched, resolver,
-                                 clock != nullptr ? *clock : fakeClock, setter}) {
+      : EngineOnRealSocket(std::string(),
+                           Parts{.replyTimeout = replyTimeout != nullptr ? replyTimeout : &fakeWait,
+                                 .resolver = &fakeResolver,
+                                 .clock = clock != nullptr ? clock : &fakeClock,
+                                 .nts = {}}) {
+    settings.serverList.clear();
     // As the schedule step leaves the labels after an exchange.
     end.OnSchedule([this] { status.ShowWaiting(); });
   }
@@ -78,9 +89,9 @@ class EngineRig {
   // The connect label clicked with `entry` in the server box.
   void Connect(const std::string& entry) {
     view.SetServerEditText(entry);
-    engine_.ConnectAction();
+    engine->ConnectAction();
   }
-  void Click() { engine_.ConnectAction(); }
+  void Click() { engine->ConnectAction(); }
   bool WaitForEnds(int count) {
     return RunEventsUntil([&] { return end.count() >= count; }, kEventLimitMs);
   }
@@ -92,32 +103,9 @@ class EngineRig {
   std::size_t LineCount() const { return log.TextLines().size(); }
   std::vector<std::int64_t> Corrections() const {
     std::vector<std::int64_t> ticks;
-    for (const auto& call : setter.calls()) ticks.push_back(call.correctionTicks);
+    for (const auto& call : recorder.calls()) ticks.push_back(call.correctionTicks);
     return ticks;
   }
-
- private:
-  bool appReady_ = (testing::TestApplication(), true);
-
- public:
-  ClientSettings settings = [] {
-    ClientSettings s = DefaultClientSettings();
-    s.serverList.clear();
-    return s;
-  }();
-  testing::FakeSyncView view;
-  SyncStatus status{view};
-  testing::RecordingActivityLog log;
-  testing::FakeExchangeEnd end;
-  testing::FakeTimer fakeWait;
-  QtUdpTransport socket;
-  testing::WatchedTransport watched{socket};
-  testing::FakeHostResolver resolver;
-  testing::FakeUtcClock fakeClock;
-  testing::RecordingClockSetter setter;
-
- private:
-  SyncEngine engine_;
 };
 
 // The lines of one reply evaluated from `server` with the fake clock: no
@@ -194,7 +182,7 @@ TEST_F(ServerFaultRealWaitTest, ASilentServerEndsTheExchangeOnceWhenTheWaitRunsO
   ASSERT_TRUE(RunEventsUntil([&] { return rig_.end.count() > 0; }, 30000));
   EXPECT_EQ(rig_.LinesFrom(0), TimedOut());
   EXPECT_EQ(rig_.view.stopCaption(), kConnectCaption);
-  EXPECT_FALSE(rig_.socket.IsOpen());
+  EXPECT_FALSE(rig_.udp.IsOpen());
   EXPECT_FALSE(realWait_.IsArmed());
 
   // The answer comes after all; the next exchange shows that it was never read.
@@ -202,26 +190,26 @@ TEST_F(ServerFaultRealWaitTest, ASilentServerEndsTheExchangeOnceWhenTheWaitRunsO
   EXPECT_EQ(AnsweredExchange(2), Evaluated(kTwoSecondsSet));
   EXPECT_EQ(rig_.end.count(), 2);
   EXPECT_EQ(rig_.Corrections(), std::vector<std::int64_t>{2 * kTicksPerSecond});
-  EXPECT_EQ(rig_.watched.arrivals().size(), 1u);
+  EXPECT_EQ(rig_.socket.arrivals().size(), 1u);
 }
 
 TEST_F(ServerFaultTest, AnAnswerWaitingInTheSocketWhenTheWaitRunsOutIsNeverRead) {
   const std::optional<ReceivedRequest> request = Request();
   ASSERT_TRUE(request);
-  const std::uint16_t localPort = rig_.socket.LocalPort();
+  const std::uint16_t localPort = rig_.udp.LocalPort();
   ASSERT_TRUE(server_.SendTo(*request, ReplyTo(*request, 30)));
   ASSERT_TRUE(WaitWithoutEvents([&] { return QueuedBytes(localPort) > 0; }));
   ASSERT_TRUE(rig_.fakeWait.Fire());
   // The socket would announce the waiting answer at the first look.
   testing::DrainEvents();
-  EXPECT_TRUE(rig_.watched.arrivals().empty());
+  EXPECT_TRUE(rig_.socket.arrivals().empty());
   EXPECT_EQ(rig_.LinesFrom(0), TimedOut());
   EXPECT_EQ(rig_.end.count(), 1);
 
   EXPECT_EQ(AnsweredExchange(2), Evaluated(kTwoSecondsSet));
   EXPECT_EQ(rig_.end.count(), 2);
   EXPECT_EQ(rig_.Corrections(), std::vector<std::int64_t>{2 * kTicksPerSecond});
-  EXPECT_EQ(rig_.watched.arrivals().size(), 1u);
+  EXPECT_EQ(rig_.socket.arrivals().size(), 1u);
 }
 
 TEST_F(ServerFaultTest, OnlyTheFirstOfTwoAnswersIsEvaluated) {
@@ -237,7 +225,7 @@ TEST_F(ServerFaultTest, OnlyTheFirstOfTwoAnswersIsEvaluated) {
   EXPECT_EQ(AnsweredExchange(3), Evaluated(kThreeSecondsSet));
   EXPECT_EQ(rig_.end.count(), 2);
   EXPECT_EQ(rig_.Corrections(), kTwoThenThreeSeconds);
-  EXPECT_EQ(rig_.watched.arrivals().size(), 2u);
+  EXPECT_EQ(rig_.socket.arrivals().size(), 2u);
 }
 
 TEST_F(ServerFaultTest, AFloodOfAnswersIsEvaluatedOnceAndNoneReachesTheNextExchange) {
@@ -262,7 +250,7 @@ TEST_F(ServerFaultTest, AFloodOfAnswersIsEvaluatedOnceAndNoneReachesTheNextExcha
   EXPECT_EQ(AnsweredExchange(3), Evaluated(kThreeSecondsSet));
   EXPECT_EQ(rig_.end.count(), 2);
   EXPECT_EQ(rig_.Corrections(), kTwoThenThreeSeconds);
-  EXPECT_EQ(rig_.watched.arrivals().size(), 2u);
+  EXPECT_EQ(rig_.socket.arrivals().size(), 2u);
 }
 
 // How the first exchange ended before the second request went out.
@@ -281,7 +269,7 @@ class LateAnswerFaultTest : public ServerFaultTest, public ::testing::WithParamI
       EXPECT_EQ(rig_.LinesFrom(0), std::vector<std::string>{kConnectStartLine});
       EXPECT_EQ(rig_.end.count(), 0);
     }
-    EXPECT_FALSE(rig_.socket.IsOpen());
+    EXPECT_FALSE(rig_.udp.IsOpen());
   }
 };
 
@@ -302,7 +290,7 @@ TEST_P(LateAnswerFaultTest, TheFirstRequestsLateAnswerIsNotEvaluatedTheSecondsIs
   EXPECT_EQ(rig_.LinesFrom(secondLines), Evaluated(kThreeSecondsSet));
   EXPECT_EQ(rig_.end.count(), ends + 1);
   EXPECT_EQ(rig_.Corrections(), std::vector<std::int64_t>{3 * kTicksPerSecond});
-  EXPECT_EQ(rig_.watched.arrivals().size(), 1u);
+  EXPECT_EQ(rig_.socket.arrivals().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstExchange, LateAnswerFaultTest,
@@ -326,7 +314,7 @@ TEST_F(ServerFaultTest, AnOldRequestsAnswerThatMeetsTheNewSocketIsRefusedAndSets
             (std::vector<std::string>{kConnectStartLine, "受信ﾊﾟｹｯﾄ数48byte " + server_.Entry(),
                                       "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=2 Poll=0 精度=-20",
                                       "無効な応答です。(発信時刻が要求と一致しません)"}));
-  EXPECT_TRUE(rig_.setter.calls().empty());
+  EXPECT_TRUE(rig_.recorder.calls().empty());
   EXPECT_EQ(rig_.end.count(), 2);
 }
 
@@ -349,10 +337,10 @@ TEST_P(WrongSourceFaultTest, AnAnswerFromAnotherSourceIsNeverDeliveredAndTheWait
   // Then a datagram from the server itself: it shows that the stranger's had
   // its chance, and it is too short to be an answer, so the wait goes on.
   ASSERT_TRUE(server_.SendTo(*request, {0x24, 0x00}));
-  ASSERT_TRUE(RunEventsUntil([&] { return !rig_.watched.arrivals().empty(); }, kEventLimitMs));
+  ASSERT_TRUE(RunEventsUntil([&] { return !rig_.socket.arrivals().empty(); }, kEventLimitMs));
   testing::DrainEvents();
-  ASSERT_EQ(rig_.watched.arrivals().size(), 1u);
-  const Arrival& arrival = rig_.watched.arrivals()[0];
+  ASSERT_EQ(rig_.socket.arrivals().size(), 1u);
+  const Arrival& arrival = rig_.socket.arrivals()[0];
   EXPECT_EQ(arrival.sender, server_.address());
   EXPECT_EQ(arrival.senderPort, server_.port());
   EXPECT_EQ(arrival.bytes.size(), 2u);
@@ -361,7 +349,7 @@ TEST_P(WrongSourceFaultTest, AnAnswerFromAnotherSourceIsNeverDeliveredAndTheWait
   ASSERT_TRUE(rig_.fakeWait.Fire());
   EXPECT_EQ(rig_.LinesFrom(0), TimedOut());
   EXPECT_EQ(rig_.end.count(), 1);
-  EXPECT_TRUE(rig_.setter.calls().empty());
+  EXPECT_TRUE(rig_.recorder.calls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stranger, WrongSourceFaultTest,
@@ -381,8 +369,8 @@ TEST_F(ServerFaultTest, AClosedPortGivesThePortErrorOnce) {
   EXPECT_EQ(rig_.LinesFrom(0), Joined({kConnectStartLine}, ErrorLines(PortErrorText("127.0.0.1", closed))));
   EXPECT_EQ(rig_.end.count(), 1);
   EXPECT_FALSE(rig_.fakeWait.IsArmed());
-  EXPECT_FALSE(rig_.socket.IsOpen());
-  EXPECT_TRUE(rig_.setter.calls().empty());
+  EXPECT_FALSE(rig_.udp.IsOpen());
+  EXPECT_TRUE(rig_.recorder.calls().empty());
 }
 
 struct UnknownName {
@@ -401,9 +389,9 @@ TEST_P(UnknownNameFaultTest, ANameThatDoesNotResolveGivesTheAddressErrorOnce) {
   EXPECT_EQ(rig_.LinesFrom(0),
             Joined({kConnectStartLine}, ErrorLines(AddressErrorText(name.host, name.port))));
   EXPECT_EQ(rig_.end.count(), 1);
-  EXPECT_EQ(rig_.resolver.lookups(), std::vector<std::string>{name.host});
-  EXPECT_TRUE(rig_.watched.sent().empty());
-  EXPECT_FALSE(rig_.socket.IsOpen());
+  EXPECT_EQ(rig_.fakeResolver.lookups(), std::vector<std::string>{name.host});
+  EXPECT_TRUE(rig_.socket.sent().empty());
+  EXPECT_FALSE(rig_.udp.IsOpen());
   EXPECT_FALSE(rig_.fakeWait.IsArmed());
   EXPECT_EQ(rig_.view.stopCaption(), kConnectCaption);
   testing::DrainEvents();
@@ -428,23 +416,23 @@ class ChronyServerFaultTest : public testing::ChronyServerTest {
 TEST_F(ChronyServerFaultTest, AnAnswerLeftInACancelledRequestsSocketNeverReachesTheNextRequest) {
   const std::string entry = "127.0.0.1:" + std::to_string(server_.port());
   rig_.Connect(entry);
-  const std::uint16_t firstPort = rig_.socket.LocalPort();
+  const std::uint16_t firstPort = rig_.udp.LocalPort();
   // chronyd's answer waits in the first socket, unread.
   ASSERT_TRUE(WaitWithoutEvents([&] { return QueuedBytes(firstPort) > 0; }));
   rig_.Click();
-  EXPECT_FALSE(rig_.socket.IsOpen());
+  EXPECT_FALSE(rig_.udp.IsOpen());
   testing::DrainEvents();  // the socket would announce the waiting answer at the first look
-  EXPECT_TRUE(rig_.watched.arrivals().empty());
+  EXPECT_TRUE(rig_.socket.arrivals().empty());
   rig_.Connect(entry);
   ASSERT_TRUE(rig_.WaitForEnds(1));
   testing::DrainEvents();
 
-  ASSERT_EQ(rig_.watched.sent().size(), 2u);
-  ASSERT_EQ(rig_.watched.arrivals().size(), 1u);
-  const Arrival& arrival = rig_.watched.arrivals()[0];
+  ASSERT_EQ(rig_.socket.sent().size(), 2u);
+  ASSERT_EQ(rig_.socket.arrivals().size(), 1u);
+  const Arrival& arrival = rig_.socket.arrivals()[0];
   ASSERT_GE(arrival.bytes.size(), kNtpPacketSize);
   EXPECT_EQ(TimestampAt(arrival.bytes.data(), NtpField::kOriginateTimestamp),
-            TimestampAt(rig_.watched.sent()[1].data(), NtpField::kTransmitTimestamp));
+            TimestampAt(rig_.socket.sent()[1].data(), NtpField::kTransmitTimestamp));
   const std::vector<std::string> lines = rig_.LinesFrom(0);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], kConnectStartLine);
@@ -453,9 +441,9 @@ TEST_F(ChronyServerFaultTest, AnAnswerLeftInACancelledRequestsSocketNeverReaches
   EXPECT_EQ(lines[3].rfind("LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=8 ", 0), 0u);
   EXPECT_NE(lines[5].find("遅れています (OK)"), std::string::npos);
   EXPECT_EQ(rig_.end.count(), 1);
-  ASSERT_EQ(rig_.setter.calls().size(), 1u);
+  ASSERT_EQ(rig_.recorder.calls().size(), 1u);
   // Near the shift; the end-to-end tests hold the accuracy to account.
-  EXPECT_NEAR(static_cast<double>(rig_.setter.calls()[0].correctionTicks), 2.5 * kTicksPerSecond,
+  EXPECT_NEAR(static_cast<double>(rig_.recorder.calls()[0].correctionTicks), 2.5 * kTicksPerSecond,
               0.25 * kTicksPerSecond);
 }
 

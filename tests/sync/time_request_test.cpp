@@ -175,7 +175,7 @@ TEST_F(TimeRequestTest, AnEmptyServerListFailsAndShowsThePreviousDestination) {
   const int endsBefore = end.count();
   const std::size_t sendsBefore = socket.sent().size();
 
-  EXPECT_EQ(request.SendTimeRequest(), kRequestFailed);
+  EXPECT_EQ(request.SendTimeRequest(), RequestResult::kFailed);
 
   EXPECT_EQ(log.lines()[log.lines().size() - 2].text, ">>接続開始>>");
   EXPECT_EQ(log.lines().back().text, AddressErrorText("nosuch.example", 321));

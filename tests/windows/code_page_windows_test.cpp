@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/code_page.h"
+#include "platform/code_page_cases.h"
 
 namespace tokeiro {
 namespace {
@@ -14,22 +15,7 @@ namespace {
 TEST(WindowsCodePage, TheSystemCodePageIs932) { ASSERT_EQ(::GetACP(), 932u); }
 
 TEST(WindowsCodePage, ConvertsBothWays) {
-  struct Case {
-    const char* utf8;
-    const char* bytes;
-  };
-  const Case cases[] = {
-      {"abc ABC 123", "abc ABC 123"},
-      {"\\ ~", "\\ ~"},         // 5C and 7E stay ASCII, no yen sign, no overline
-      {"ｱｲｳ", "\xB1\xB2\xB3"},  // half-width katakana
-      {"±＋－～", "\x81\x7D\x81\x7B\x81\x7C\x81\x60"},
-      {"①髙", "\x87\x40\xFB\xFC"},
-      {"サーバポート", "\x83\x54\x81\x5B\x83\x6F\x83\x7C\x81\x5B\x83\x67"},
-      {"基本設定", "\x8A\xEE\x96\x7B\x90\xDD\x92\xE8"},
-      {"ゼゾソ表", "\x83\x5B\x83\x5D\x83\x5C\x95\x5C"},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
+  for (const testing::CodePageCase& c : testing::kCodePageRoundTrips) {
     SCOPED_TRACE(c.utf8);
     EXPECT_EQ(ToCodePage(c.utf8), c.bytes);
     EXPECT_EQ(FromCodePage(c.bytes), c.utf8);
@@ -59,13 +45,10 @@ TEST(WindowsCodePage, EveryByteAndEveryCharacterComesBack) {
   EXPECT_EQ(ToCodePage(FromCodePage("\x87\x90")), "\x81\xE0");  // ≒, NEC row 13 and JIS
 }
 
-// As on Linux: 80, A0 and FD-FF start no character; 85 40 is an unassigned
-// pair; 81 before a blank and 82 at the end are lead bytes without a trail.
+// As on Linux.
 TEST(WindowsCodePage, EscapesBytesThatAreNoCharacter) {
-  const std::string bytes = "\x80\xA0\xFD\xFE\xFF|\x85\x40|\x81 |\x82";
-  EXPECT_EQ(FromCodePage(bytes),
-            "\xEF\x9E\x80\xEF\x9E\xA0\xEF\x9F\xBD\xEF\x9F\xBE\xEF\x9F\xBF|\xEF\x9E\x85\xEF\x9D\x80|"
-            "\xEF\x9E\x81 |\xEF\x9E\x82");
+  const std::string bytes = testing::kUndecodableBytes.bytes;
+  EXPECT_EQ(FromCodePage(bytes), testing::kUndecodableBytes.utf8);
   EXPECT_EQ(ToCodePage(FromCodePage(bytes)), bytes);
 }
 
@@ -85,12 +68,9 @@ TEST(WindowsCodePage, WritesAQuestionMarkForWhatItLacks) {
 }
 
 TEST(WindowsCodePage, MeasuresCharacters) {
-  const std::string bytes = "a\x83\x5B\xB1\x81 \x82";
-  EXPECT_EQ(CodePageCharLength(bytes, 0), 1u);  // a
-  EXPECT_EQ(CodePageCharLength(bytes, 1), 2u);  // ゼ, whose trail byte is "["
-  EXPECT_EQ(CodePageCharLength(bytes, 3), 1u);  // ｱ
-  EXPECT_EQ(CodePageCharLength(bytes, 4), 1u);  // a lead byte before a blank
-  EXPECT_EQ(CodePageCharLength(bytes, 6), 1u);  // a lead byte at the end
+  for (const testing::CharLengthCase& c : testing::kCharLengths) {
+    EXPECT_EQ(CodePageCharLength(testing::kMeasuredText, c.pos), c.length) << "at " << c.pos;
+  }
 }
 
 }  // namespace

@@ -18,9 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "hex_field.h"
 #include "platform/profile_file.h"
 
 namespace {
+
+using tokeiro::testing::FromHex;
+using tokeiro::testing::ToHex;
 
 namespace fs = std::filesystem;
 
@@ -120,24 +124,6 @@ struct Row {
   std::string linuxOfWine;  // Linux reads the file Wine wrote
   std::string wineOfLinux;  // Wine reads the file Linux wrote
 };
-
-std::string ToHex(const std::string& text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex = "x";
-  for (const char c : text) {
-    hex += kDigits[static_cast<unsigned char>(c) >> 4];
-    hex += kDigits[static_cast<unsigned char>(c) & 0x0F];
-  }
-  return hex;
-}
-
-std::string FromHex(const std::string& field) {
-  std::string text;
-  for (std::size_t i = 1; i + 1 < field.size(); i += 2) {
-    text += static_cast<char>(std::stoi(field.substr(i, 2), nullptr, 16));
-  }
-  return text;
-}
 
 std::string WindowsPath(const fs::path& path) {
   std::string text = "Z:" + fs::absolute(path).string();

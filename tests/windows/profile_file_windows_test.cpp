@@ -10,6 +10,7 @@
 
 #include "platform/regular_file.h"
 #include "scratch_directory.h"
+#include "settings/client_keys_cp932.h"
 
 namespace tokeiro {
 namespace {
@@ -19,8 +20,7 @@ using testing::ReadBytes;
 using testing::ScratchDirectory;
 using testing::WriteBytes;
 
-const std::string kServerPortKey = "\x83\x54\x81\x5B\x83\x6F\x83\x7C\x81\x5B\x83\x67";  // サーバポート
-const std::string kNoBytes = "\x82\xB5\x82\xC8\x82\xA2";                                // しない
+using namespace testing::cp932;
 
 TEST(WindowsProfileFile, ReadsAndWritesJapaneseNamesInCodePage932) {
   ScratchDirectory dir;
@@ -32,7 +32,7 @@ TEST(WindowsProfileFile, ReadsAndWritesJapaneseNamesInCodePage932) {
   EXPECT_EQ(file.Read("Client", "常駐"), "しない");  // at once, before the save
   EXPECT_TRUE(file.Save());
   EXPECT_EQ(ReadBytes(path),
-            "[Client]\r\n" + kServerPortKey + "=123\r\n\x8F\xED\x92\x93=" + kNoBytes + "\r\n");
+            "[Client]\r\n" + kServerPortKey + "=123\r\n" + kResidentKey + "=" + kNoBytes + "\r\n");
 }
 
 TEST(WindowsProfileFile, ValuesWithBlanksOrQuotesAtAnEdgeReadBackUnchanged) {
@@ -119,7 +119,7 @@ TEST(WindowsProfileFile, AFolderTheCodePageCannotSpellIsReachedByItsShortName) {
     EXPECT_TRUE(file.Save());
   }
   EXPECT_EQ(ReadBytes(path),
-            "[Client]\r\n\x8F\xED\x92\x93=\x82\xB7\x82\xE9\r\n\x89\xA1\x88\xCA\x92\x75=-15\r\n");
+            "[Client]\r\n" + kResidentKey + "=\x82\xB7\x82\xE9\r\n" + kLeftKey + "=-15\r\n");  // する
   EXPECT_EQ(ProfileFile(path).Read("Client", "常駐"), "する");
 }
 

@@ -10,27 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "hex_field.h"
 #include "platform/profile_file.h"
 
 namespace {
 
-std::string FromHex(const std::string& field) {
-  std::string text;
-  for (std::size_t i = 1; i + 1 < field.size(); i += 2) {
-    text += static_cast<char>(std::stoi(field.substr(i, 2), nullptr, 16));
-  }
-  return text;
-}
-
-std::string ToHex(const std::string& text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex = "x";
-  for (const char c : text) {
-    hex += kDigits[static_cast<unsigned char>(c) >> 4];
-    hex += kDigits[static_cast<unsigned char>(c) & 0x0F];
-  }
-  return hex;
-}
+using tokeiro::testing::FromHex;
+using tokeiro::testing::ToHex;
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;

@@ -10,6 +10,7 @@
 #include "platform/file_replace.h"
 #include "platform/profile_file.h"
 #include "scratch_directory.h"
+#include "settings/client_keys_cp932.h"
 #include "settings/settings_store.h"
 
 namespace tokeiro {
@@ -20,8 +21,7 @@ using testing::ReadBytes;
 using testing::ScratchDirectory;
 using testing::WriteBytes;
 
-const std::string kServerPortKey = "\x83\x54\x81\x5B\x83\x6F\x83\x7C\x81\x5B\x83\x67";  // サーバポート
-const std::string kOffsetKey = "\x83\x49\x83\x74\x83\x5A\x83\x62\x83\x67";              // オフセット
+using namespace testing::cp932;
 
 TEST(WindowsSettingsStore, UnknownKeysSectionsAndCommentsSurviveALoadAndASave) {
   ScratchDirectory dir;

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <utility>
 
+#include "base/step_guard.h"
+
 namespace tokeiro {
 
 QtTimer::QtTimer(Shots shots, Qt::TimerType type) {
@@ -32,10 +34,7 @@ void QtTimer::OnTimeout() {
   // The handler may replace itself; run the one that was set when the timer fired.
   const std::function<void()> handler = onTimeout_;
   // An exception must not unwind through Qt's event loop.
-  try {
-    handler();
-  } catch (...) {
-  }
+  GuardStep(handler);
 }
 
 }  // namespace tokeiro

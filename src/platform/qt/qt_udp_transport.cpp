@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/step_guard.h"
+
 namespace tokeiro {
 namespace {
 
@@ -98,10 +100,7 @@ void QtUdpTransport::OnReadyRead(QUdpSocket* socket) {
 void QtUdpTransport::Deliver(const Arrival& arrival) {
   if (!onArrival_) return;
   // An exception must not unwind through Qt's event loop.
-  try {
-    onArrival_(arrival);
-  } catch (...) {
-  }
+  GuardStep([&] { onArrival_(arrival); });
 }
 
 }  // namespace tokeiro

@@ -335,6 +335,7 @@ bool frmSet::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   } catch (...) {
+    ReportCaughtException();
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "base/step_guard.h"
 #include "widgets/colors.h"
 #include "widgets/japanese_font.h"
 
@@ -96,6 +97,7 @@ void LogView::keyPressEvent(QKeyEvent* event) {
     model_->KeyPress(CharCode(*event));
   } catch (...) {
     // A failed key handling leaves the log as it was.
+    ReportCaughtException();
   }
 }
 

@@ -268,7 +268,7 @@ void frmMain::Load() {
     if (settings_.offsetEnabled == kYes) chkOffset->setChecked(true);
   });
   GuardStep([&] { ShowServers(settings_.serverList, 0); });
-  GuardStep([&] { engine_->ResetSocket(); });
+  engine_->ResetSocket();
   GuardStep([&] {
     if (settings_.firstRun) OpenSettingsDialog();
   });
@@ -336,9 +336,7 @@ void frmMain::Unload() {
   GuardStep([&] { QCoreApplication::quit(); });
 }
 
-void frmMain::ConnectAction() {
-  GuardStep([&] { engine_->ConnectAction(); });
-}
+void frmMain::ConnectAction() { engine_->ConnectAction(); }
 
 void frmMain::SettingsCommand() {
   GuardStep([&] { resident_->CancelPendingExit(); });
