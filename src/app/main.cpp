@@ -14,7 +14,7 @@
 #ifdef TOKEIRO_HAS_NTS
 #include "nts/openssl_packet_codec.h"
 #include "nts/trust_store.h"
-#include "platform/qt/qt_key_exchanger.h"
+#include "nts/qt/qt_key_exchanger.h"
 #include "sync/nts_server_entry.h"
 #endif
 #include "settings/settings_store.h"

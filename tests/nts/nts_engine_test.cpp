@@ -125,8 +125,7 @@ TEST_F(NtsEngineTest, KeyExchangeThenSealedRequestThenTheUsualLinesAndClockSet) 
   EXPECT_TRUE(socket.sent().empty());
   const NtsKeyExchangeTarget& target = exchanger.starts()[0];
   EXPECT_EQ(target.host, "ntp.example");
-  EXPECT_EQ(target.address, testing::kServerIp);
-  EXPECT_EQ(target.port, kNtsKeyExchangePort);
+  EXPECT_EQ(target.addresses, std::vector<Endpoint>{Endpoint::FromIpv4(testing::kServerIp, kNtsKeyExchangePort)});
   EXPECT_EQ(target.extraCaFile, "/etc/tokeiro-test/ca.pem");
   EXPECT_TRUE(status.ExchangePending());
 
@@ -312,7 +311,7 @@ TEST_F(NtsEngineTest, AnotherEntryDropsTheKeptCookies) {
   status.ShowStopped();
   Connect("nts://ntp.example:4461");
   EXPECT_EQ(StartsSoFar(), 2u);
-  EXPECT_EQ(exchanger.starts()[1].port, 4461);
+  EXPECT_EQ(exchanger.starts()[1].addresses.at(0).port, 4461);
 }
 
 TEST_F(NtsEngineTest, DisconnectAbortsTheKeyExchange) {

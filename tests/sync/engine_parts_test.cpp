@@ -25,7 +25,7 @@ using testing::FakeUtcClock;
 using testing::RecordingActivityLog;
 using testing::StyledRun;
 
-TEST(ServerEntryTest, SplitsAtTheFirstColon) {
+TEST(ServerEntryTest, SplitsAtTheFirstOfOneColon) {
   struct Case {
     const char* entry;
     const char* host;
@@ -35,7 +35,7 @@ TEST(ServerEntryTest, SplitsAtTheFirstColon) {
       {"192.0.2.1:1234", "192.0.2.1", "1234"},
       {"ntp.example", "ntp.example", std::nullopt},
       {"ntp.example:", "ntp.example", ""},
-      {"a:b:c", "a", "b:c"},
+      {"a:b:c", "a:b:c", std::nullopt},
       {"", "", std::nullopt},
       {":123", "", "123"},
   };

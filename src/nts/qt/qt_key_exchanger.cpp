@@ -1,4 +1,4 @@
-#include "platform/qt/qt_key_exchanger.h"
+#include "nts/qt/qt_key_exchanger.h"
 
 #include <exception>
 #include <utility>
@@ -31,8 +31,7 @@ void QtKeyExchanger::Start(const NtsKeyExchangeTarget& target,
   Abort();
   nts::KeyExchangeTarget clientTarget;
   clientTarget.host = target.host;
-  clientTarget.address = target.address;
-  clientTarget.port = target.port;
+  clientTarget.addresses = target.addresses;
   clientTarget.extraCaFile = target.extraCaFile;
   clientTarget.timeout = timeout_;
   client_ = std::make_unique<nts::KeyExchangeClient>(std::move(clientTarget), clock_);
