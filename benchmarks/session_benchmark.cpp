@@ -25,7 +25,7 @@
 #include "fake_sync_view.h"
 #include "nts/openssl_packet_codec.h"
 #include "platform/nts_key_exchanger.h"
-#include "platform/qt/qt_key_exchanger.h"
+#include "nts/qt/qt_key_exchanger.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_udp_transport.h"
 #include "platform/utc_clock.h"
