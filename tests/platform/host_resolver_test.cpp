@@ -1,7 +1,9 @@
 #include "platform/host_resolver.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <net/if.h>
+#endif
 
 #include <optional>
 #include <string>
@@ -34,8 +36,7 @@ TEST(SystemHostResolver, DottedAddressesResolveToThemselves) {
 }
 
 // An IPv6 address resolves whether or not the host has an IPv6 address of
-// its own (no AI_ADDRCONFIG), and comes back in its RFC 5952 form; a zone
-// is taken as written.
+// its own (no AI_ADDRCONFIG), and comes back in its RFC 5952 form.
 TEST(SystemHostResolver, Ipv6AddressesResolveToThemselves) {
   struct Case {
     const char* host;
@@ -55,11 +56,19 @@ TEST(SystemHostResolver, Ipv6AddressesResolveToThemselves) {
     EXPECT_TRUE(found[0].IsIpv6()) << c.host;
     EXPECT_EQ(found[0].Text(), c.text);
   }
+}
+
+#ifndef _WIN32
+// A zone by the interface's name, as Linux takes it; Windows takes only a
+// number, which Wine cannot show.
+TEST(SystemHostResolver, ZoneIsTakenAsWritten) {
+  const auto resolver = MakeSystemHostResolver();
   const std::vector<Endpoint> zoned = resolver->Resolve("fe80::1%lo", 123);
   ASSERT_EQ(zoned.size(), 1u);
   EXPECT_EQ(zoned[0].scopeId, if_nametoindex("lo"));
   EXPECT_EQ(zoned[0].AddressText(), "fe80::1%" + std::to_string(if_nametoindex("lo")));
 }
+#endif
 
 // A text with a colon that is no address is no host: it never reaches a
 // name server, nor does a bracketed one (brackets are the entry's, not the
