@@ -26,14 +26,10 @@ constexpr ErrorMeaning kMeanings[] = {
     {WSAECONNABORTED, KeyExchangeError::kClosedEarly},
     {WSAESHUTDOWN, KeyExchangeError::kClosedEarly},
 #else
-    {ECONNREFUSED, KeyExchangeError::kConnectionRefused},
-    {ENETUNREACH, KeyExchangeError::kUnreachable},
-    {EHOSTUNREACH, KeyExchangeError::kUnreachable},
-    {EAFNOSUPPORT, KeyExchangeError::kUnreachable},
-    {EADDRNOTAVAIL, KeyExchangeError::kUnreachable},
-    {ETIMEDOUT, KeyExchangeError::kTimedOut},
-    {ECONNRESET, KeyExchangeError::kClosedEarly},
-    {EPIPE, KeyExchangeError::kClosedEarly},
+    {ECONNREFUSED, KeyExchangeError::kConnectionRefused}, {ENETUNREACH, KeyExchangeError::kUnreachable},
+    {EHOSTUNREACH, KeyExchangeError::kUnreachable},       {EAFNOSUPPORT, KeyExchangeError::kUnreachable},
+    {EADDRNOTAVAIL, KeyExchangeError::kUnreachable},      {ETIMEDOUT, KeyExchangeError::kTimedOut},
+    {ECONNRESET, KeyExchangeError::kClosedEarly},         {EPIPE, KeyExchangeError::kClosedEarly},
 #endif
 };
 

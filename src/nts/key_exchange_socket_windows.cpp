@@ -33,7 +33,8 @@ KeyExchangeSocket::Status KeyExchangeSocket::Connect(const Endpoint& server) {
   Close();
   if (!WinsockStarted()) return FailWith(WSANOTINITIALISED);
   const SocketAddress peer = ToSocketAddress(server);
-  const SOCKET socket = WSASocketW(peer.family(), SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  const SOCKET socket =
+      WSASocketW(peer.family(), SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
   if (socket == INVALID_SOCKET) return FailWith(WSAGetLastError());
   handle_ = static_cast<SocketHandle>(socket);
   u_long nonBlocking = 1;

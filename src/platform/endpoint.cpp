@@ -25,7 +25,8 @@ std::string HexGroup(unsigned group) {
 // more zero groups (the first of equal ones) as "::".
 std::string Ipv6Text(const std::array<std::uint8_t, 16>& bytes) {
   std::array<unsigned, 8> groups{};
-  for (std::size_t i = 0; i < groups.size(); ++i) groups[i] = (unsigned{bytes[2 * i]} << 8) | bytes[2 * i + 1];
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    groups[i] = (unsigned{bytes[2 * i]} << 8) | bytes[2 * i + 1];
   std::size_t bestStart = groups.size();
   std::size_t bestLength = 1;
   for (std::size_t i = 0; i < groups.size();) {

@@ -124,8 +124,8 @@ bool NtsExchange::SendRequest(bool& sealFailed) {
             kMaxKeptCookies - 1 - std::min(association.cookies.size(), kMaxKeptCookies - 1);
         state_.sentTransmit = SystemTimeToNtp(deps_.clock.Now());
         const NtpPacketBytes header = BuildRequest(*stratum, state_.sentTransmit);
-        std::optional<SealedNtsRequest> sealed = nts_.codec->Seal(std::span<const std::uint8_t, 48>(header),
-                                                                  *cookie, placeholders, association.clientToServer);
+        std::optional<SealedNtsRequest> sealed = nts_.codec->Seal(
+            std::span<const std::uint8_t, 48>(header), *cookie, placeholders, association.clientToServer);
         if (!sealed) {
           sealFailed = true;
           return std::nullopt;

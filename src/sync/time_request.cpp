@@ -54,15 +54,14 @@ bool TimeRequest::Send() {
   if (entry.malformed) return false;
   // Resolved before the clock is read: a slow lookup between stamping and
   // sending would count half its duration into the measured offset.
-  const RequestSendResult result =
-      SendRequestTo(deps_.socket, deps_.resolver, entry.host, *port,
-                    [this]() -> std::optional<std::vector<std::uint8_t>> {
-                      const std::optional<std::uint8_t> stratum = RequestStratum(deps_.settings.stratum);
-                      if (!stratum) return std::nullopt;
-                      state_.sentTransmit = SystemTimeToNtp(deps_.clock.Now());
-                      const NtpPacketBytes request = BuildRequest(*stratum, state_.sentTransmit);
-                      return std::vector<std::uint8_t>(request.begin(), request.end());
-                    });
+  const RequestSendResult result = SendRequestTo(
+      deps_.socket, deps_.resolver, entry.host, *port, [this]() -> std::optional<std::vector<std::uint8_t>> {
+        const std::optional<std::uint8_t> stratum = RequestStratum(deps_.settings.stratum);
+        if (!stratum) return std::nullopt;
+        state_.sentTransmit = SystemTimeToNtp(deps_.clock.Now());
+        const NtpPacketBytes request = BuildRequest(*stratum, state_.sentTransmit);
+        return std::vector<std::uint8_t>(request.begin(), request.end());
+      });
   if (result != RequestSendResult::kSent) return false;
   wait_.Start();
   return true;

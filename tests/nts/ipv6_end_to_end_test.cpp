@@ -33,7 +33,8 @@ class Ipv6EndToEndTest : public NtsRigTest {
 #ifndef _WIN32
     const char* sandbox = std::getenv("TOKEIRO_NTPSEC_SANDBOX");
     if (sandbox == nullptr || std::string(sandbox) != "ok") {
-      startError_ = std::string("no network namespace: ") + (sandbox == nullptr ? "not in the sandbox" : sandbox);
+      startError_ =
+          std::string("no network namespace: ") + (sandbox == nullptr ? "not in the sandbox" : sandbox);
       return;
     }
 #endif
@@ -79,8 +80,8 @@ TEST_F(Ipv6EndToEndTest, NtsExchangeOnTheKeyExchangeAndNtpOfIpv6) {
   ASSERT_TRUE(rig.RunExchange());
   const std::string logText = rig.LogText();
   SCOPED_TRACE(logText);
-  EXPECT_NE(logText.find("NTS鍵交換 [::1]:" + KeyExchange() + " TLSv1.3 AEAD_AES_SIV_CMAC_256\n受信ﾊﾟｹｯﾄ数228byte [::1]:" +
-                         Ntp() + "\n"),
+  EXPECT_NE(logText.find("NTS鍵交換 [::1]:" + KeyExchange() +
+                         " TLSv1.3 AEAD_AES_SIV_CMAC_256\n受信ﾊﾟｹｯﾄ数228byte [::1]:" + Ntp() + "\n"),
             std::string::npos);
   ExpectSetForShift(rig, kServerShiftSec);
   if (HasFatalFailure()) return;

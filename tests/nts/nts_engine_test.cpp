@@ -126,7 +126,8 @@ TEST_F(NtsEngineTest, KeyExchangeThenSealedRequestThenTheUsualLinesAndClockSet) 
   EXPECT_TRUE(socket.sent().empty());
   const NtsKeyExchangeTarget& target = exchanger.starts()[0];
   EXPECT_EQ(target.host, "ntp.example");
-  EXPECT_EQ(target.addresses, std::vector<Endpoint>{Endpoint::FromIpv4(testing::kServerIp, kNtsKeyExchangePort)});
+  EXPECT_EQ(target.addresses,
+            std::vector<Endpoint>{Endpoint::FromIpv4(testing::kServerIp, kNtsKeyExchangePort)});
   EXPECT_EQ(target.extraCaFile, "/etc/tokeiro-test/ca.pem");
   EXPECT_TRUE(status.ExchangePending());
 
@@ -353,7 +354,8 @@ TEST_F(NtsEngineTest, AnUnresolvedKeyExchangeHostIsAnAddressError) {
 // can: the key exchange gets both in order, and the sealed request goes to
 // the second with the cookie the first never received.
 TEST_F(NtsEngineTest, TheNextAddressTakesTheRequestThatTheFirstCouldNotAndSpendsOneCookie) {
-  const std::array<std::uint8_t, 16> documentation{0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  const std::array<std::uint8_t, 16> documentation{0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0,
+                                                   0,    0,    0,    0,    0, 0, 0, 1};
   resolver.Add("dual.example", {Endpoint::FromIpv6(documentation), Endpoint::FromIpv4(testing::kServerIp)});
   socket.FailSendTo(Endpoint::FromIpv6(documentation, 123));
   NtsKeyExchangeOutcome outcome = Association(2, 0x31);

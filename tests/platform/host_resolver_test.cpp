@@ -83,9 +83,9 @@ TEST(SystemHostResolver, ColonTextsThatAreNoAddressResolveToNothing) {
 // As a C string it would be the address before the NUL.
 TEST(SystemHostResolver, HostWithANulByteIsNoHost) {
   const auto resolver = MakeSystemHostResolver();
-  for (const std::string& host : {std::string("127.0.0.1\0junk", 14), std::string("127.0.0.1\0", 10),
-                                  std::string("\0", 1), std::string("192.0.2.1\0.5", 12),
-                                  std::string("::1\0", 4)}) {
+  for (const std::string& host :
+       {std::string("127.0.0.1\0junk", 14), std::string("127.0.0.1\0", 10), std::string("\0", 1),
+        std::string("192.0.2.1\0.5", 12), std::string("::1\0", 4)}) {
     EXPECT_TRUE(resolver->Resolve(host, 123).empty()) << host.size() << " bytes";
   }
 }

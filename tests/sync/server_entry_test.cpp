@@ -40,7 +40,8 @@ class UnusedCodec : public NtsPacketCodec {
                                        std::size_t, const NtsKeyBytes&) override {
     return std::nullopt;
   }
-  CheckedNtsReply Open(std::span<const std::uint8_t>, const NtsUniqueIdentifier&, const NtsKeyBytes&) override {
+  CheckedNtsReply Open(std::span<const std::uint8_t>, const NtsUniqueIdentifier&,
+                       const NtsKeyBytes&) override {
     return {};
   }
 };
@@ -63,7 +64,7 @@ class ServerEntryEngineTest : public EngineTest {
 
 struct EntryCase {
   std::string entry;
-  std::optional<std::string> lookup;  // the host the resolver is asked for; none: no lookup
+  std::optional<std::string> lookup;    // the host the resolver is asked for; none: no lookup
   std::optional<Endpoint> destination;  // where the request (or the key exchange) goes
   std::string errorHost;                // otherwise the address error's lines
   int errorPort = 0;
@@ -219,9 +220,9 @@ TEST_F(ServerEntryEngineTest, AnIpv6ServerIsBracketedWhereTheLogShowsAnAddressAn
   status.ShowStopped();
   Connect("[2001:db8::1]:1234");
   replyTimeout.Fire();
-  EXPECT_EQ(log.lines().back().text,
-            "接続ｴﾗｰ[ﾀｲﾑｱｳﾄ]が発生しました！\r\n ┏ 2001:db8::1\r\n ┗ 1234番ﾎﾟｰﾄ");
-  EXPECT_EQ(NtsAssociationLine("::1", 4460, "TLSv1.3", 15), "NTS鍵交換 [::1]:4460 TLSv1.3 AEAD_AES_SIV_CMAC_256");
+  EXPECT_EQ(log.lines().back().text, "接続ｴﾗｰ[ﾀｲﾑｱｳﾄ]が発生しました！\r\n ┏ 2001:db8::1\r\n ┗ 1234番ﾎﾟｰﾄ");
+  EXPECT_EQ(NtsAssociationLine("::1", 4460, "TLSv1.3", 15),
+            "NTS鍵交換 [::1]:4460 TLSv1.3 AEAD_AES_SIV_CMAC_256");
   EXPECT_EQ(NtsAssociationLine("127.0.0.1", 4460, "TLSv1.3", 15),
             "NTS鍵交換 127.0.0.1:4460 TLSv1.3 AEAD_AES_SIV_CMAC_256");
   EXPECT_EQ(NtsAssociationLine("time.example", 4460, "TLSv1.3", 15),

@@ -164,8 +164,9 @@ class ServerFaultTest : public ::testing::Test {
     return Joined({kConnectStartLine}, EvaluatedLines(server_, correction));
   }
   std::vector<std::string> TimedOut() const {
-    return Joined({kConnectStartLine},
-                  ErrorLines(TimeoutText(Endpoint::FromIpv4(server_.address()).AddressText(), server_.port())));
+    return Joined(
+        {kConnectStartLine},
+        ErrorLines(TimeoutText(Endpoint::FromIpv4(server_.address()).AddressText(), server_.port())));
   }
 
  private:

@@ -23,7 +23,8 @@ QHostAddress ToQt(const Endpoint& endpoint) {
 }
 
 Endpoint FromQt(const QHostAddress& address, quint16 port) {
-  if (address.protocol() != QAbstractSocket::IPv6Protocol) return Endpoint::FromIpv4(address.toIPv4Address(), port);
+  if (address.protocol() != QAbstractSocket::IPv6Protocol)
+    return Endpoint::FromIpv4(address.toIPv4Address(), port);
   const Q_IPV6ADDR bytes = address.toIPv6Address();
   std::array<std::uint8_t, 16> copy{};
   for (std::size_t i = 0; i < copy.size(); ++i) copy[i] = bytes[static_cast<int>(i)];
