@@ -16,7 +16,7 @@ class HostResolver {
   // (a zone as written, "fe80::1%eth0"): its addresses of both families in
   // the system's order, each with `port`; none when it does not resolve. An
   // empty host names none, nor one with a NUL byte, which as a C string would
-  // name the part before it: neither is looked up.
+  // name the part before it, nor one with a bracket: none is looked up.
   std::vector<Endpoint> Resolve(const std::string& host, std::uint16_t port);
 
  protected:
