@@ -110,10 +110,8 @@ bool NtsExchange::SendRequest(bool& sealFailed) {
   std::optional<std::vector<std::uint8_t>> cookie;
   std::optional<NtsUniqueIdentifier> identifier;
   const RequestSendResult result = SendRequestTo(
-      deps_.socket, deps_.resolver, state_.remoteHost, association.ntpPort,
-      [&]() -> std::optional<std::vector<std::uint8_t>> {
-        const std::optional<std::uint8_t> stratum = RequestStratum(deps_.settings.stratum);
-        if (!stratum) return std::nullopt;
+      deps_, state_, state_.remoteHost, association.ntpPort,
+      [&](const NtpPacketBytes& header) -> std::optional<std::vector<std::uint8_t>> {
         // Spent whatever follows: a cookie is never sent twice. A second
         // address gets the same one, as the first never received it.
         if (!cookie) {
@@ -122,8 +120,6 @@ bool NtsExchange::SendRequest(bool& sealFailed) {
         }
         const std::size_t placeholders =
             kMaxKeptCookies - 1 - std::min(association.cookies.size(), kMaxKeptCookies - 1);
-        state_.sentTransmit = SystemTimeToNtp(deps_.clock.Now());
-        const NtpPacketBytes header = BuildRequest(*stratum, state_.sentTransmit);
         std::optional<SealedNtsRequest> sealed = nts_.codec->Seal(
             std::span<const std::uint8_t, 48>(header), *cookie, placeholders, association.clientToServer);
         if (!sealed) {

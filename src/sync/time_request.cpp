@@ -2,7 +2,6 @@
 
 #include "base/number_text.h"
 #include "sync/exchange_messages.h"
-#include "sync/ntp_packet.h"
 #include "sync/nts_messages.h"
 #include "sync/nts_server_entry.h"
 #include "sync/request_send.h"
@@ -54,14 +53,7 @@ bool TimeRequest::Send() {
   if (entry.malformed) return false;
   // Resolved before the clock is read: a slow lookup between stamping and
   // sending would count half its duration into the measured offset.
-  const RequestSendResult result = SendRequestTo(
-      deps_.socket, deps_.resolver, entry.host, *port, [this]() -> std::optional<std::vector<std::uint8_t>> {
-        const std::optional<std::uint8_t> stratum = RequestStratum(deps_.settings.stratum);
-        if (!stratum) return std::nullopt;
-        state_.sentTransmit = SystemTimeToNtp(deps_.clock.Now());
-        const NtpPacketBytes request = BuildRequest(*stratum, state_.sentTransmit);
-        return std::vector<std::uint8_t>(request.begin(), request.end());
-      });
+  const RequestSendResult result = SendRequestTo(deps_, state_, entry.host, *port);
   if (result != RequestSendResult::kSent) return false;
   wait_.Start();
   return true;
