@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QUdpSocket>
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "chrony/chrony_server.h"
@@ -20,17 +22,19 @@ using testing::RunEventsUntil;
 
 constexpr Ipv4Address kLoopback = 0x7F000001;
 
-// A plain socket on 127.0.0.1 that plays the server or a stranger.
+// A plain socket on 127.0.0.1 (or ::1) that plays the server or a stranger.
 struct LoopbackPeer {
-  LoopbackPeer() {
+  explicit LoopbackPeer(QHostAddress::SpecialAddress address = QHostAddress::LocalHost) : address(address) {
     testing::TestApplication();
-    socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    bound = socket.bind(QHostAddress(address), 0);
   }
   std::uint16_t port() const { return socket.localPort(); }
   void SendTo(std::uint16_t port, const QByteArray& bytes) {
-    ASSERT_EQ(socket.writeDatagram(bytes, QHostAddress(QHostAddress::LocalHost), port), bytes.size());
+    ASSERT_EQ(socket.writeDatagram(bytes, QHostAddress(address), port), bytes.size());
   }
+  QHostAddress::SpecialAddress address;
   QUdpSocket socket;
+  bool bound = false;
 };
 
 std::vector<std::uint8_t> Bytes(const QByteArray& bytes) { return {bytes.begin(), bytes.end()}; }
@@ -108,6 +112,31 @@ TEST_F(QtUdpTransportTest, DatagramFromAnotherPortIsNeverDelivered) {
   EXPECT_EQ(arrivals_[0].bytes, Bytes("server"));
   EXPECT_EQ(arrivals_[0].sender.ipv4(), kLoopback);
   EXPECT_EQ(arrivals_[0].sender.port, server.port());
+}
+
+// An IPv6 server gets a socket of its own family; its reply comes from its
+// IPv6 address, never as an IPv4-mapped one.
+TEST_F(QtUdpTransportTest, AnIpv6ServerIsReachedAndAnswersFromItsAddress) {
+  LoopbackPeer server(QHostAddress::LocalHostIPv6);
+  if (!server.bound) GTEST_SKIP() << "no ::1 on this machine";
+  const std::array<std::uint8_t, 16> loopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  ASSERT_TRUE(transport_.Open(Endpoint::FromIpv6(loopback, server.port())));
+  const QByteArray request(48, '\x23');
+  ASSERT_TRUE(transport_.Send(reinterpret_cast<const std::uint8_t*>(request.data()), request.size()));
+  ASSERT_TRUE(RunEventsUntil([&] { return server.socket.hasPendingDatagrams(); }));
+  QHostAddress client;
+  quint16 clientPort = 0;
+  QByteArray received(64, '\0');
+  received.resize(server.socket.readDatagram(received.data(), received.size(), &client, &clientPort));
+  EXPECT_EQ(received, request);
+  EXPECT_EQ(client.protocol(), QAbstractSocket::IPv6Protocol);
+  EXPECT_EQ(clientPort, transport_.LocalPort());
+
+  server.SendTo(transport_.LocalPort(), "reply");
+  ASSERT_TRUE(RunEventsUntil([&] { return !arrivals_.empty(); }));
+  EXPECT_EQ(arrivals_[0].bytes, Bytes("reply"));
+  EXPECT_EQ(arrivals_[0].sender, Endpoint::FromIpv6(loopback, server.port()));
+  EXPECT_EQ(arrivals_[0].sender.Text(), "[::1]:" + std::to_string(server.port()));
 }
 
 TEST_F(QtUdpTransportTest, EveryDatagramIsDeliveredWholeInOrder) {
