@@ -13,8 +13,8 @@
 #include "platform/utc_clock.h"
 #ifdef TOKEIRO_HAS_NTS
 #include "nts/openssl_packet_codec.h"
+#include "nts/qt/qt_key_exchanger.h"
 #include "nts/trust_store.h"
-#include "platform/qt/qt_key_exchanger.h"
 #include "sync/nts_server_entry.h"
 #endif
 #include "settings/settings_store.h"

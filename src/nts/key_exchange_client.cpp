@@ -122,16 +122,24 @@ void KeyExchangeClient::Start() {
                                                               : KeyExchangeError::kCaFileUnusable,
                 caFileError);
   }
-  switch (socket_.Connect(target_.address, target_.port)) {
-    case KeyExchangeSocket::Status::kOk:
-      if (StartTls()) phase_ = Phase::kHandshake;
-      break;
-    case KeyExchangeSocket::Status::kWouldBlock:
-      phase_ = Phase::kConnecting;
-      break;
-    default:
-      FailSocket();
-      break;
+  if (target_.addresses.empty()) {
+    Fail(KeyExchangeError::kUnreachable, "no address");
+    return;
+  }
+  for (std::size_t i = 0; i < target_.addresses.size(); ++i) {
+    switch (socket_.Connect(target_.addresses[i])) {
+      case KeyExchangeSocket::Status::kOk:
+        if (StartTls()) phase_ = Phase::kHandshake;
+        return;
+      case KeyExchangeSocket::Status::kWouldBlock:
+        phase_ = Phase::kConnecting;
+        return;
+      default:
+        // No route to it, or no such family here: the next address, if any.
+        if (socket_.error() == KeyExchangeError::kUnreachable && i + 1 < target_.addresses.size()) continue;
+        FailSocket();
+        return;
+    }
   }
 }
 

@@ -15,7 +15,7 @@
 #include "nts/key_exchange_socket.h"
 #include "nts/monotonic_clock.h"
 #include "nts/trust_store.h"
-#include "platform/host_resolver.h"
+#include "platform/endpoint.h"
 
 namespace tokeiro::nts {
 
@@ -23,8 +23,10 @@ struct KeyExchangeTarget {
   // As the entry names it: sent as SNI and checked against the certificate
   // (a dotted or IPv6 address is checked as an address and sent as no SNI).
   std::string host;
-  Ipv4Address address = 0;  // the host, resolved by the caller
-  std::uint16_t port = kDefaultKeyExchangePort;
+  // The host's addresses, resolved by the caller, each with its port: the
+  // first, or the next when connecting to one fails at once (no route, the
+  // family not supported); a later failure ends the exchange.
+  std::vector<Endpoint> addresses;
   // A PEM file of CA certificates trusted besides the system's store
   // (AddSystemTrust in nts/system_trust.h).
   std::string extraCaFile;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "nts/key_exchange_failure.h"
-#include "platform/host_resolver.h"
+#include "platform/endpoint.h"
 
 namespace tokeiro::nts {
 
@@ -26,8 +26,9 @@ class KeyExchangeSocket {
   KeyExchangeSocket(const KeyExchangeSocket&) = delete;
   KeyExchangeSocket& operator=(const KeyExchangeSocket&) = delete;
 
-  // kOk: connected at once; kWouldBlock: connecting; kFailed.
-  Status Connect(Ipv4Address address, std::uint16_t port);
+  // On a socket of the address's family. kOk: connected at once;
+  // kWouldBlock: connecting; kFailed.
+  Status Connect(const Endpoint& server);
   // While connecting, without waiting: kOk once connected, kWouldBlock, kFailed.
   Status CheckConnected();
   // kOk with count > 0; kClosed: the peer ended the stream; kWouldBlock; kFailed.
@@ -42,12 +43,18 @@ class KeyExchangeSocket {
   const std::string& detail() const { return detail_; }
 
  private:
+  // One classification of the system's error codes for both systems.
   Status FailWith(int systemError);
+  // The system's own text for a code, for diagnostics.
+  static std::string SystemErrorText(int systemError);
 
   SocketHandle handle_ = kNoSocket;
   KeyExchangeError error_ = KeyExchangeError::kSocketError;
   std::string detail_;
 };
+
+// What a system error code (errno, or a Winsock error) means to the key exchange.
+KeyExchangeError ClassifySocketError(int systemError);
 
 // Waits until the socket is readable (or writable) or the time has passed (ms).
 void WaitForSocket(SocketHandle socket, bool forWriting, std::chrono::milliseconds limit);

@@ -1,6 +1,5 @@
 #include "nts/key_exchange_socket.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -9,46 +8,24 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "platform/socket_address.h"
 
 namespace tokeiro::nts {
 
-KeyExchangeSocket::Status KeyExchangeSocket::FailWith(int systemError) {
-  detail_ = std::strerror(systemError);
-  switch (systemError) {
-    case ECONNREFUSED:
-      error_ = KeyExchangeError::kConnectionRefused;
-      break;
-    case ENETUNREACH:
-    case EHOSTUNREACH:
-      error_ = KeyExchangeError::kUnreachable;
-      break;
-    case ETIMEDOUT:
-      error_ = KeyExchangeError::kTimedOut;
-      break;
-    case ECONNRESET:
-    case EPIPE:
-      error_ = KeyExchangeError::kClosedEarly;
-      break;
-    default:
-      error_ = KeyExchangeError::kSocketError;
-      break;
-  }
-  return Status::kFailed;
-}
+std::string KeyExchangeSocket::SystemErrorText(int systemError) { return std::strerror(systemError); }
 
-KeyExchangeSocket::Status KeyExchangeSocket::Connect(Ipv4Address address, std::uint16_t port) {
+KeyExchangeSocket::Status KeyExchangeSocket::Connect(const Endpoint& server) {
   Close();
-  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const SocketAddress peer = ToSocketAddress(server);
+  const int socket = ::socket(peer.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (socket < 0) return FailWith(errno);
   handle_ = socket;
   // Without it the last handshake message waits for a delayed ACK (about 40 ms).
   const int on = 1;
   setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(port);
-  peer.sin_addr.s_addr = htonl(address);
-  if (connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0) return Status::kOk;
+  if (connect(socket, peer.get(), peer.length) == 0) return Status::kOk;
   if (errno == EINPROGRESS || errno == EINTR) return Status::kWouldBlock;
   return FailWith(errno);
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/socket_address.h"
+
 namespace tokeiro::nts {
 namespace {
 
@@ -23,35 +25,16 @@ SOCKET AsSocket(SocketHandle handle) { return static_cast<SOCKET>(handle); }
 
 }  // namespace
 
-KeyExchangeSocket::Status KeyExchangeSocket::FailWith(int systemError) {
-  detail_ = "Winsock error " + std::to_string(systemError);
-  switch (systemError) {
-    case WSAECONNREFUSED:
-      error_ = KeyExchangeError::kConnectionRefused;
-      break;
-    case WSAENETUNREACH:
-    case WSAEHOSTUNREACH:
-      error_ = KeyExchangeError::kUnreachable;
-      break;
-    case WSAETIMEDOUT:
-      error_ = KeyExchangeError::kTimedOut;
-      break;
-    case WSAECONNRESET:
-    case WSAECONNABORTED:
-    case WSAESHUTDOWN:
-      error_ = KeyExchangeError::kClosedEarly;
-      break;
-    default:
-      error_ = KeyExchangeError::kSocketError;
-      break;
-  }
-  return Status::kFailed;
+std::string KeyExchangeSocket::SystemErrorText(int systemError) {
+  return "Winsock error " + std::to_string(systemError);
 }
 
-KeyExchangeSocket::Status KeyExchangeSocket::Connect(Ipv4Address address, std::uint16_t port) {
+KeyExchangeSocket::Status KeyExchangeSocket::Connect(const Endpoint& server) {
   Close();
   if (!WinsockStarted()) return FailWith(WSANOTINITIALISED);
-  const SOCKET socket = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  const SocketAddress peer = ToSocketAddress(server);
+  const SOCKET socket =
+      WSASocketW(peer.family(), SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
   if (socket == INVALID_SOCKET) return FailWith(WSAGetLastError());
   handle_ = static_cast<SocketHandle>(socket);
   u_long nonBlocking = 1;
@@ -59,11 +42,7 @@ KeyExchangeSocket::Status KeyExchangeSocket::Connect(Ipv4Address address, std::u
   // Without it the last handshake message waits for a delayed ACK.
   const BOOL on = TRUE;
   setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof(on));
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(port);
-  peer.sin_addr.s_addr = htonl(address);
-  if (connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0) return Status::kOk;
+  if (connect(socket, peer.get(), peer.length) == 0) return Status::kOk;
   const int error = WSAGetLastError();
   if (error == WSAEWOULDBLOCK || error == WSAEINPROGRESS) return Status::kWouldBlock;
   return FailWith(error);

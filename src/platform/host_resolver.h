@@ -2,23 +2,28 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/endpoint.h"
 
 namespace tokeiro {
-
-// IPv4 address in host byte order, 0x7F000001 for 127.0.0.1.
-using Ipv4Address = std::uint32_t;
 
 class HostResolver {
  public:
   virtual ~HostResolver() = default;
-  // A dotted address or a host name; nullopt when it does not resolve to IPv4.
-  virtual std::optional<Ipv4Address> ResolveIpv4(const std::string& host) = 0;
+  // A host name, a dotted IPv4 address or an IPv6 address without brackets
+  // (a zone as written, "fe80::1%eth0"): its addresses of both families in
+  // the system's order, each with `port`; none when it does not resolve. An
+  // empty host names none, nor one with a NUL byte, which as a C string would
+  // name the part before it, nor one with a bracket: none is looked up.
+  std::vector<Endpoint> Resolve(const std::string& host, std::uint16_t port);
+
+ protected:
+  // A host that passed the checks.
+  virtual std::vector<Endpoint> LookUp(const std::string& host, std::uint16_t port) = 0;
 };
 
 std::unique_ptr<HostResolver> MakeSystemHostResolver();
-
-std::string FormatIpv4(Ipv4Address address);
 
 }  // namespace tokeiro

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_resolver.h"
+#include "platform/endpoint.h"
 
 namespace tokeiro {
 
@@ -34,7 +34,9 @@ enum class NtsKeyExchangeFault : std::uint8_t {
 // What a successful key exchange gives: where to send the NTPv4 requests,
 // the two keys and the cookies, kept in memory only.
 struct NtsAssociation {
-  std::string ntpServer;  // the key-exchange host when the server names none
+  // The key-exchange host when the server names none; an IPv6 address
+  // without brackets.
+  std::string ntpServer;
   std::uint16_t ntpPort = 123;
   NtsKeyBytes clientToServer{};
   NtsKeyBytes serverToClient{};
@@ -50,9 +52,10 @@ struct NtsKeyExchangeOutcome {
 };
 
 struct NtsKeyExchangeTarget {
-  std::string host;  // as the entry names it: the certificate's name is checked against it
-  Ipv4Address address = 0;
-  std::uint16_t port = kNtsKeyExchangePort;
+  std::string host;  // as the entry names it, without brackets: the certificate's name is checked against it
+  // The host's addresses in the system's order, each with the key-exchange
+  // port: the first, or the next when connecting to one fails at once.
+  std::vector<Endpoint> addresses;
   std::string extraCaFile;  // PEM, trusted besides the system's store; empty: none
 };
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/host_resolver.h"
+#include "platform/endpoint.h"
 
 namespace tokeiro {
 
@@ -15,18 +15,19 @@ struct Arrival {
   bool portUnreachable = false;
   bool readFailed = false;
   std::vector<std::uint8_t> bytes;
-  Ipv4Address sender = 0;
-  std::uint16_t senderPort = 0;
+  Endpoint sender;  // address and port
 };
 
-// A connected IPv4 UDP socket on a fresh ephemeral port for every request, so
-// the kernel delivers only datagrams from the server's address and port.
+// A connected UDP socket of the server's family (IPv4 or IPv6, never both on
+// one socket) on a fresh ephemeral port for every request, so the kernel
+// delivers only datagrams from the server's address and port.
 class UdpTransport {
  public:
   virtual ~UdpTransport() = default;
   virtual bool IsOpen() const = 0;
-  // Closes any previous socket first. false when the socket cannot be opened.
-  virtual bool Open(Ipv4Address server, std::uint16_t port) = 0;
+  // Closes any previous socket first. false when the socket cannot be opened
+  // or connected (no route, the family not supported).
+  virtual bool Open(const Endpoint& server) = 0;
   virtual bool Send(const std::uint8_t* data, std::size_t size) = 0;
   // Afterwards nothing more is delivered for the old local port.
   virtual void Close() = 0;

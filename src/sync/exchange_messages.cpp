@@ -26,9 +26,8 @@ std::string TimeoutText(const std::string& host, int port) {
   return ErrorText("接続ｴﾗｰ[ﾀｲﾑｱｳﾄ]が発生しました！", host, port);
 }
 
-std::string PacketLine(std::size_t length, Ipv4Address sender, std::uint16_t senderPort) {
-  return "受信ﾊﾟｹｯﾄ数" + std::to_string(length) + "byte " + FormatIpv4(sender) + ":" +
-         std::to_string(senderPort);
+std::string PacketLine(std::size_t length, const Endpoint& sender) {
+  return "受信ﾊﾟｹｯﾄ数" + std::to_string(length) + "byte " + sender.Text();
 }
 
 std::string HeaderLine(const std::uint8_t* reply) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host_resolver.h"
+#include "platform/endpoint.h"
 
 namespace tokeiro {
 
@@ -16,8 +16,8 @@ std::string AddressErrorText(const std::string& host, int port);
 std::string PortErrorText(const std::string& host, int port);
 std::string TimeoutText(const std::string& host, int port);
 
-// "受信ﾊﾟｹｯﾄ数48byte 192.0.2.1:123"
-std::string PacketLine(std::size_t length, Ipv4Address sender, std::uint16_t senderPort);
+// "受信ﾊﾟｹｯﾄ数48byte 192.0.2.1:123", "受信ﾊﾟｹｯﾄ数48byte [2001:db8::1]:123"
+std::string PacketLine(std::size_t length, const Endpoint& sender);
 // "LI=0 Ver=4 ﾓｰﾄﾞ=4 階層=1 Poll=0 精度=-20" from bytes 0-3 of a reply.
 std::string HeaderLine(const std::uint8_t* reply);
 // "応答時間=0.5秒" + " (OK)" or " (無視します)"; roundTripSec is already rounded to ms.

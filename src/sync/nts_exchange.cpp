@@ -1,12 +1,16 @@
 #include "sync/nts_exchange.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "base/step_guard.h"
 #include "sync/exchange_messages.h"
 #include "sync/ntp_packet.h"
 #include "sync/nts_messages.h"
 #include "sync/nts_server_entry.h"
+#include "sync/request_send.h"
+#include "sync/server_entry.h"
 #include "sync/time_request.h"
 
 namespace tokeiro {
@@ -67,20 +71,19 @@ RequestResult NtsExchange::Begin(const std::string& entry) {
   }
   association_.reset();
 
-  std::optional<Ipv4Address> address;
+  std::vector<Endpoint> addresses;
   if (split) {
     state_.remoteHost = split->host;
     state_.remotePort = split->keyExchangePort;
-    // A resolver takes a C string, which would end at the NUL and name another host.
-    if (split->host.find('\0') == std::string::npos) address = deps_.resolver.ResolveIpv4(split->host);
+    addresses = deps_.resolver.Resolve(split->host, split->keyExchangePort);
   }
-  if (!address) {
+  if (addresses.empty()) {
     GuardStep(
         [&] { deps_.log.WriteLog(AddressErrorText(state_.remoteHost, state_.remotePort), LogKind::kError); });
     deps_.exchangeEnd.ScheduleNext();
     return RequestResult::kFailed;
   }
-  const NtsKeyExchangeTarget target{split->host, *address, split->keyExchangePort, deps_.settings.ntsCaFile};
+  const NtsKeyExchangeTarget target{split->host, std::move(addresses), deps_.settings.ntsCaFile};
   keyExchangeRunning_ = true;
   nts_.keyExchanger->Start(
       target, [this](const NtsKeyExchangeOutcome& outcome) { GuardStep([&] { OnKeyExchanged(outcome); }); });
@@ -121,36 +124,41 @@ void NtsExchange::FailAfterStart(const std::string& text) {
 
 bool NtsExchange::SendRequest(SendFailure& failure) {
   NtsAssociation& association = *association_;
-  state_.remoteHost = association.ntpServer;
+  // A server that names an IPv6 address in brackets means the address.
+  const ServerEntry server = SplitServerEntry(association.ntpServer);
+  state_.remoteHost = server.portText || server.malformed ? association.ntpServer : server.host;
   state_.remotePort = association.ntpPort;
   state_.requestPort = std::to_string(association.ntpPort);
-  if (association.ntpServer.empty() || association.ntpServer.find('\0') != std::string::npos) return false;
-  const std::optional<Ipv4Address> address = deps_.resolver.ResolveIpv4(association.ntpServer);
-  if (!address) return false;
-  if (!deps_.socket.Open(*address, association.ntpPort)) return false;
-  const std::optional<std::uint8_t> stratum = RequestStratum(deps_.settings.stratum);
-  if (!stratum) return false;
+  if (server.portText || server.malformed) return false;
 
-  // Spent whatever follows: a cookie is never sent twice.
-  const std::vector<std::uint8_t> cookie = association.cookies.front();
-  association.cookies.erase(association.cookies.begin());
-  const std::optional<std::size_t> placeholders = PlaceholdersThatFit(
-      cookie.size(), kMaxKeptCookies - 1 - std::min(association.cookies.size(), kMaxKeptCookies - 1));
-  if (!placeholders) {
-    failure = SendFailure::kCookieTooLarge;
-    return false;
-  }
-
-  state_.sentTransmit = SystemTimeToNtp(deps_.clock.Now());
-  const NtpPacketBytes header = BuildRequest(*stratum, state_.sentTransmit);
-  std::optional<SealedNtsRequest> sealed = nts_.codec->Seal(std::span<const std::uint8_t, 48>(header), cookie,
-                                                            *placeholders, association.clientToServer);
-  if (!sealed) {
-    failure = SendFailure::kSeal;
-    return false;
-  }
-  if (!deps_.socket.Send(sealed->bytes.data(), sealed->bytes.size())) return false;
-  request_ = PendingRequest{sealed->uniqueIdentifier};
+  std::optional<std::vector<std::uint8_t>> cookie;
+  std::optional<NtsUniqueIdentifier> identifier;
+  const RequestSendResult result = SendRequestTo(
+      deps_, state_, state_.remoteHost, association.ntpPort,
+      [&](const NtpPacketBytes& header) -> std::optional<std::vector<std::uint8_t>> {
+        // Spent whatever follows: a cookie is never sent twice. A second
+        // address gets the same one, as the first never received it.
+        if (!cookie) {
+          cookie = association.cookies.front();
+          association.cookies.erase(association.cookies.begin());
+        }
+        const std::optional<std::size_t> placeholders = PlaceholdersThatFit(
+            cookie->size(), kMaxKeptCookies - 1 - std::min(association.cookies.size(), kMaxKeptCookies - 1));
+        if (!placeholders) {
+          failure = SendFailure::kCookieTooLarge;
+          return std::nullopt;
+        }
+        std::optional<SealedNtsRequest> sealed = nts_.codec->Seal(
+            std::span<const std::uint8_t, 48>(header), *cookie, *placeholders, association.clientToServer);
+        if (!sealed) {
+          failure = SendFailure::kSeal;
+          return std::nullopt;
+        }
+        identifier = sealed->uniqueIdentifier;
+        return std::move(sealed->bytes);
+      });
+  if (result != RequestSendResult::kSent) return false;
+  request_ = PendingRequest{*identifier};
   wait_.Start();
   return true;
 }

@@ -1,5 +1,6 @@
 #include "sync/nts_messages.h"
 
+#include "platform/endpoint.h"
 #include "sync/activity_log.h"
 
 namespace tokeiro {
@@ -64,7 +65,8 @@ std::string NtsSealErrorText(const std::string& host, int port) {
 std::string NtsAssociationLine(const std::string& host, int port, const std::string& tlsVersion,
                                std::uint16_t aead) {
   const std::string aeadName = aead == 15 ? "AEAD_AES_SIV_CMAC_256" : "AEAD " + std::to_string(aead);
-  return "NTS鍵交換 " + host + ":" + std::to_string(port) + " " + tlsVersion + " " + aeadName;
+  return "NTS鍵交換 " + HostAndPortText(host, static_cast<std::uint16_t>(port)) + " " + tlsVersion + " " +
+         aeadName;
 }
 
 }  // namespace tokeiro

@@ -23,7 +23,8 @@ std::string NtsCookieTooLargeText(const std::string& host, int port);
 // The request could not be sealed, in the same three-line form.
 std::string NtsSealErrorText(const std::string& host, int port);
 
-// "NTS鍵交換 ntp.example:4460 TLSv1.3 AEAD_AES_SIV_CMAC_256"
+// "NTS鍵交換 ntp.example:4460 TLSv1.3 AEAD_AES_SIV_CMAC_256", the host as
+// HostAndPortText writes it: "NTS鍵交換 [::1]:4460 …"
 std::string NtsAssociationLine(const std::string& host, int port, const std::string& tlsVersion,
                                std::uint16_t aead);
 

@@ -10,7 +10,7 @@ bool IsNtsEntry(std::string_view entry) { return entry.starts_with(kNtsEntryPref
 std::optional<NtsServerEntry> SplitNtsEntry(std::string_view entry) {
   if (!IsNtsEntry(entry)) return std::nullopt;
   const ServerEntry split = SplitServerEntry(entry.substr(kNtsEntryPrefix.size()));
-  if (split.host.empty()) return std::nullopt;
+  if (split.host.empty() || split.malformed) return std::nullopt;
   NtsServerEntry result{split.host, kNtsKeyExchangePort};
   if (split.portText) {
     const std::optional<std::uint16_t> port = PortNumber(*split.portText);

@@ -10,7 +10,8 @@ namespace tokeiro {
 inline constexpr std::string_view kNtsEntryPrefix = "nts://";
 
 // An entry that asks for Network Time Security: "nts://host" or
-// "nts://host:port" (the key exchange's port). Case sensitive, as "http://".
+// "nts://host:port" (the key exchange's port), the host in the forms of
+// SplitServerEntry ("nts://[2001:db8::1]:4460"). Case sensitive, as "http://".
 bool IsNtsEntry(std::string_view entry);
 
 struct NtsServerEntry {
@@ -18,8 +19,8 @@ struct NtsServerEntry {
   std::uint16_t keyExchangePort = 0;
 };
 
-// host and port of an NTS entry; nothing for an empty host or a port text
-// that PortNumber does not take.
+// host (without brackets) and port of an NTS entry; nothing for an empty or
+// malformed host or a port text that PortNumber does not take.
 std::optional<NtsServerEntry> SplitNtsEntry(std::string_view entry);
 
 }  // namespace tokeiro

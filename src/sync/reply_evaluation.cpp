@@ -35,7 +35,7 @@ void ReplyEvaluation::OnArrival(const Arrival& arrival) {
   wait_.Stop();
 
   const std::uint8_t* reply = arrival.bytes.data();
-  const std::string packetLine = PacketLine(arrival.bytes.size(), arrival.sender, arrival.senderPort);
+  const std::string packetLine = PacketLine(arrival.bytes.size(), arrival.sender);
   const std::string headerLine = HeaderLine(reply);
   // An NTS reply is checked first: one that fails it is refused with its own
   // line and no association line.

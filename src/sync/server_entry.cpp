@@ -12,8 +12,19 @@ constexpr double kMaxPort = 65535;
 }  // namespace
 
 ServerEntry SplitServerEntry(std::string_view entry) {
+  if (entry.starts_with('[')) {
+    const std::size_t close = entry.find(']');
+    const std::string_view rest = close == std::string_view::npos ? entry : entry.substr(close + 1);
+    if (close == std::string_view::npos || close == 1 || (!rest.empty() && !rest.starts_with(':'))) {
+      return {std::string(entry), std::nullopt, true};
+    }
+    ServerEntry split{std::string(entry.substr(1, close - 1)), std::nullopt};
+    if (!rest.empty()) split.portText = std::string(rest.substr(1));
+    return split;
+  }
   const std::size_t colon = entry.find(':');
   if (colon == std::string_view::npos) return {std::string(entry), std::nullopt};
+  if (entry.find(':', colon + 1) != std::string_view::npos) return {std::string(entry), std::nullopt};
   return {std::string(entry.substr(0, colon)), std::string(entry.substr(colon + 1))};
 }
 

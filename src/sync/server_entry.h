@@ -7,10 +7,15 @@
 
 namespace tokeiro {
 
-// A server entry "host" or "host:port" split at its first ":".
+// A server entry: "host" or "host:port" split at its first ":"; an IPv6
+// address in brackets, "[2001:db8::1]" or "[2001:db8::1]:123"; and an entry
+// with two or more colons outside brackets is the host whole (an IPv6 address
+// without a port). Brackets that hold nothing, that do not close, or that are
+// followed by anything but ":port" make the entry malformed.
 struct ServerEntry {
-  std::string host;
-  std::optional<std::string> portText;  // the text after the first ":", possibly empty
+  std::string host;                     // without brackets; the entry whole when malformed
+  std::optional<std::string> portText;  // the text after the ":", possibly empty
+  bool malformed = false;               // names no host: it fails as an address, unresolved
 };
 
 ServerEntry SplitServerEntry(std::string_view entry);

@@ -3,9 +3,9 @@
 #include "base/number_text.h"
 #include "base/step_guard.h"
 #include "sync/exchange_messages.h"
-#include "sync/ntp_packet.h"
 #include "sync/nts_messages.h"
 #include "sync/nts_server_entry.h"
+#include "sync/request_send.h"
 #include "sync/server_entry.h"
 
 namespace tokeiro {
@@ -53,20 +53,11 @@ bool TimeRequest::Send() {
   if (!port) return false;
   state_.remotePort = *port;
   state_.remoteHost = entry.host;
+  if (entry.malformed) return false;
   // Resolved before the clock is read: a slow lookup between stamping and
   // sending would count half its duration into the measured offset.
-  if (entry.host.empty()) return false;
-  // A resolver takes a C string, which would end at the NUL and name another host.
-  if (entry.host.find('\0') != std::string::npos) return false;
-  const std::optional<Ipv4Address> address = deps_.resolver.ResolveIpv4(entry.host);
-  if (!address) return false;
-  if (!deps_.socket.Open(*address, *port)) return false;
-
-  const std::optional<std::uint8_t> stratum = RequestStratum(deps_.settings.stratum);
-  if (!stratum) return false;
-  state_.sentTransmit = SystemTimeToNtp(deps_.clock.Now());
-  const NtpPacketBytes request = BuildRequest(*stratum, state_.sentTransmit);
-  if (!deps_.socket.Send(request.data(), request.size())) return false;
+  const RequestSendResult result = SendRequestTo(deps_, state_, entry.host, *port);
+  if (result != RequestSendResult::kSent) return false;
   wait_.Start();
   return true;
 }

@@ -49,8 +49,7 @@ class FakeMonotonicClock : public MonotonicClock {
 KeyExchangeTarget LoopbackTarget(std::uint16_t port, std::string caFile) {
   KeyExchangeTarget target;
   target.host = "127.0.0.1";
-  target.address = kLoopback;
-  target.port = port;
+  target.addresses = {Endpoint::FromIpv4(kLoopback, port)};
   target.extraCaFile = std::move(caFile);
   return target;
 }

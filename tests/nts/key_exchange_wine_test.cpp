@@ -16,7 +16,7 @@
 #include "nts/key_exchange_outcome.h"
 #include "nts/key_exchange_poll.h"
 #include "nts/monotonic_clock.h"
-#include "platform/qt/qt_key_exchanger.h"
+#include "nts/qt/qt_key_exchanger.h"
 #include "qt_event_loop.h"
 
 namespace tokeiro::nts {
@@ -61,10 +61,10 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 NtsKeyExchangeTarget TargetOf(const Case& c, const Server& server) {
   NtsKeyExchangeTarget target;
   target.host = c.host;
-  target.address = c.address;
   // Nothing listens on the port after the key exchange's in this namespace.
-  target.port = c.port == Port::kKeyExchange ? server.keyExchangePort
-                                             : static_cast<std::uint16_t>(server.keyExchangePort + 1);
+  target.addresses = {Endpoint::FromIpv4(
+      c.address, c.port == Port::kKeyExchange ? server.keyExchangePort
+                                              : static_cast<std::uint16_t>(server.keyExchangePort + 1))};
   if (c.withCaFile) target.extraCaFile = server.caFile;
   return target;
 }
@@ -94,8 +94,7 @@ TEST_P(KeyExchangeUnderWine, TheClientOnWinsock) {
   const NtsKeyExchangeTarget given = TargetOf(c, *server_);
   KeyExchangeTarget target;
   target.host = given.host;
-  target.address = given.address;
-  target.port = given.port;
+  target.addresses = given.addresses;
   target.extraCaFile = given.extraCaFile;
   SteadyClock clock;
   KeyExchangeClient client(target, clock);

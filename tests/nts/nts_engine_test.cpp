@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -125,8 +126,8 @@ TEST_F(NtsEngineTest, KeyExchangeThenSealedRequestThenTheUsualLinesAndClockSet) 
   EXPECT_TRUE(socket.sent().empty());
   const NtsKeyExchangeTarget& target = exchanger.starts()[0];
   EXPECT_EQ(target.host, "ntp.example");
-  EXPECT_EQ(target.address, testing::kServerIp);
-  EXPECT_EQ(target.port, kNtsKeyExchangePort);
+  EXPECT_EQ(target.addresses,
+            std::vector<Endpoint>{Endpoint::FromIpv4(testing::kServerIp, kNtsKeyExchangePort)});
   EXPECT_EQ(target.extraCaFile, "/etc/tokeiro-test/ca.pem");
   EXPECT_TRUE(status.ExchangePending());
 
@@ -378,7 +379,7 @@ TEST_F(NtsEngineTest, AnotherEntryDropsTheKeptCookies) {
   status.ShowStopped();
   Connect("nts://ntp.example:4461");
   EXPECT_EQ(StartsSoFar(), 2u);
-  EXPECT_EQ(exchanger.starts()[1].port, 4461);
+  EXPECT_EQ(exchanger.starts()[1].addresses.at(0).port, 4461);
 }
 
 TEST_F(NtsEngineTest, DisconnectAbortsTheKeyExchange) {
@@ -413,6 +414,52 @@ TEST_F(NtsEngineTest, AnUnresolvedKeyExchangeHostIsAnAddressError) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].text, AddressErrorText("nowhere.example", 4460));
   EXPECT_EQ(end.count(), start.ends + 1);
+}
+
+// A host with an IPv6 address that cannot be sent to and an IPv4 one that
+// can: the key exchange gets both in order, and the sealed request goes to
+// the second with the cookie the first never received.
+TEST_F(NtsEngineTest, TheNextAddressTakesTheRequestThatTheFirstCouldNotAndSpendsOneCookie) {
+  const std::array<std::uint8_t, 16> documentation{0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0,
+                                                   0,    0,    0,    0,    0, 0, 0, 1};
+  resolver.Add("dual.example", {Endpoint::FromIpv6(documentation), Endpoint::FromIpv4(testing::kServerIp)});
+  socket.FailSendTo(Endpoint::FromIpv6(documentation, 123));
+  NtsKeyExchangeOutcome outcome = Association(2, 0x31);
+  outcome.association.ntpServer = "dual.example";
+  ConnectAndExchangeKeys(outcome, "nts://dual.example");
+
+  ASSERT_EQ(exchanger.starts().size(), 1u);
+  EXPECT_EQ(exchanger.starts()[0].addresses,
+            (std::vector<Endpoint>{Endpoint::FromIpv6(documentation, 4460),
+                                   Endpoint::FromIpv4(testing::kServerIp, 4460)}));
+  ASSERT_EQ(socket.opens().size(), 2u);
+  EXPECT_EQ(socket.opens()[1].endpoint, Endpoint::FromIpv4(testing::kServerIp, 123));
+  ASSERT_EQ(socket.sent().size(), 2u);
+  EXPECT_EQ(SentCookie(), Cookie(0x31));
+  DeliverBytes(SealedReply(0));
+  EXPECT_EQ(setter.calls().size(), 1u);
+
+  // One cookie was spent: the next exchange sends the second, without a key exchange.
+  status.ShowStopped();
+  Connect("nts://dual.example");
+  EXPECT_EQ(StartsSoFar(), 1u);
+  EXPECT_EQ(SentCookie(), Cookie(0x32));
+}
+
+// The NTP server a key exchange names may be an IPv6 address; brackets
+// around it are the address's too.
+TEST_F(NtsEngineTest, AnIpv6NtpServerNamedByTheKeyExchangeTakesTheRequest) {
+  const std::array<std::uint8_t, 16> loopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  resolver.Add("::1", std::vector<Endpoint>{Endpoint::FromIpv6(loopback)});
+  for (const char* named : {"::1", "[::1]"}) {
+    SCOPED_TRACE(named);
+    NtsKeyExchangeOutcome outcome = Association(1);
+    outcome.association.ntpServer = named;
+    outcome.association.ntpPort = 1234;
+    ConnectAndExchangeKeys(outcome, std::string("nts://ntp.example:") + (named[0] == '[' ? "4461" : "4462"));
+    EXPECT_EQ(socket.opens().back().endpoint, Endpoint::FromIpv6(loopback, 1234));
+    EXPECT_EQ(resolver.lookups().back(), "::1");
+  }
 }
 
 TEST(NtsEngineWithoutNts, NtsEntriesFailWithALineAndSendNothing) {

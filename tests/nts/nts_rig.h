@@ -11,7 +11,7 @@
 
 #include "fake_host_resolver.h"
 #include "nts/openssl_packet_codec.h"
-#include "platform/qt/qt_key_exchanger.h"
+#include "nts/qt/qt_key_exchanger.h"
 #include "platform/system_time.h"
 #include "platform/timer.h"
 #include "qt_event_loop.h"

@@ -70,7 +70,7 @@ bool MakeCertificate(const std::string& dir, const std::string& names, std::stri
 ChronydNtsServer::~ChronydNtsServer() { Stop(); }
 
 bool ChronydNtsServer::Start(const std::string& offset, const std::string& preload,
-                             const std::string& ntpServer) {
+                             const std::string& ntpServer, const std::string& address) {
   Stop();
   // Under /tmp: chronyd's socket paths must stay short.
   scratch_ = std::make_unique<tokeiro::testing::ScratchDirectory>("/tmp");
@@ -88,6 +88,7 @@ bool ChronydNtsServer::Start(const std::string& offset, const std::string& prelo
                                   offset, std::to_string(ntpPort_),          std::to_string(keyExchangePort_),
                                   dir_};
     if (!ntpServer.empty()) args.insert(args.begin() + 4, {"--ntp-server", ntpServer});
+    args.insert(args.begin() + 2, {"--address", address});
     if (!preload.empty()) args.push_back(preload);
     const int status = tokeiro::testing::RunScript(args, output);
     if (status == 0) {

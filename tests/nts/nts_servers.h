@@ -34,9 +34,10 @@ class ChronydNtsServer {
 
   // offset: the server clock's shift as libfaketime takes it ("+3.25");
   // preload: a library preloaded into chronyd besides libfaketime;
-  // ntpServer: the NTP server address the key exchange names (none: its own).
+  // ntpServer: the NTP server address the key exchange names (none: its own);
+  // address: the one it serves NTP on and its certificate names ("::1").
   bool Start(const std::string& offset = "+0", const std::string& preload = {},
-             const std::string& ntpServer = {});
+             const std::string& ntpServer = {}, const std::string& address = "127.0.0.1");
   void Stop();
   std::uint16_t keyExchangePort() const { return keyExchangePort_; }
   std::uint16_t ntpPort() const { return ntpPort_; }

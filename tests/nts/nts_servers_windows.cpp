@@ -23,7 +23,7 @@ SOCKET AsSocket(SocketHandle handle) { return static_cast<SOCKET>(handle); }
 ChronydNtsServer::~ChronydNtsServer() { Stop(); }
 
 bool ChronydNtsServer::Start(const std::string& offset, const std::string& preload,
-                             const std::string& ntpServer) {
+                             const std::string& ntpServer, const std::string& address) {
   if (!ntpServer.empty()) {
     error_ = "with_nts_server.sh names no other NTP server";
     return false;
@@ -36,6 +36,12 @@ bool ChronydNtsServer::Start(const std::string& offset, const std::string& prelo
     return false;
   }
   // The server must be the one the test asks for.
+  const std::string givenAddress =
+      Given("TOKEIRO_NTS_SERVER_ADDRESS").empty() ? "127.0.0.1" : Given("TOKEIRO_NTS_SERVER_ADDRESS");
+  if (givenAddress != address) {
+    error_ = "with_nts_server.sh started chronyd on " + givenAddress + ", not " + address;
+    return false;
+  }
   if (Given("TOKEIRO_NTS_SERVER_OFFSET") != offset || Given("TOKEIRO_NTS_SERVER_PRELOAD") != preload) {
     error_ = "with_nts_server.sh started chronyd with offset " + Given("TOKEIRO_NTS_SERVER_OFFSET") +
              " and preload '" + Given("TOKEIRO_NTS_SERVER_PRELOAD") + "', not " + offset + " and '" +

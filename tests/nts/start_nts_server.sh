@@ -5,13 +5,16 @@
 # fresh self-signed certificate for 127.0.0.1 and localhost made in DIR
 # (DIR/cert.pem, for the client to trust as its CA file). Exits 0 once the
 # key-exchange port accepts connections; stop it with stop_chrony_server.sh DIR.
-# Usage: start_nts_server.sh [--offset OFFSET] [--ntp-server ADDRESS] NTP_PORT KE_PORT DIR [PRELOAD_LIBRARY]
+# Usage: start_nts_server.sh [--offset OFFSET] [--ntp-server ADDRESS] [--address ADDRESS] NTP_PORT KE_PORT DIR [PRELOAD_LIBRARY]
 #   --offset OFFSET: the server's clock shift as libfaketime takes it (+0 by default).
 #   --ntp-server ADDRESS: the NTP server the key exchange names to clients
 #   (none by default: the key-exchange host); NTP is still served on 127.0.0.1.
+#   --address ADDRESS: serve NTP and the key exchange on this address alone
+#   (127.0.0.1 by default; ::1 for IPv6), the certificate naming it and localhost.
 set -euo pipefail
 offset=+0
 ntp_server=""
+address=127.0.0.1
 while [ $# -gt 0 ]; do
   case "$1" in
     --offset)
@@ -22,11 +25,15 @@ while [ $# -gt 0 ]; do
       ntp_server=${2:?--ntp-server needs an address}
       shift 2
       ;;
+    --address)
+      address=${2:?--address needs an address}
+      shift 2
+      ;;
     *) break ;;
   esac
 done
 if [ $# -lt 3 ]; then
-  echo "usage: $0 [--offset OFFSET] [--ntp-server ADDRESS] NTP_PORT KE_PORT DIR [PRELOAD_LIBRARY]" >&2
+  echo "usage: $0 [--offset OFFSET] [--ntp-server ADDRESS] [--address ADDRESS] NTP_PORT KE_PORT DIR [PRELOAD_LIBRARY]" >&2
   exit 2
 fi
 ntp_port=$1
@@ -37,7 +44,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 mkdir -p "$dir/nts"
 dir=$(cd "$dir" && pwd)
-bash "$here/make_test_certificate.sh" "$dir" 30 "IP:127.0.0.1,DNS:localhost"
+bash "$here/make_test_certificate.sh" "$dir" 30 "IP:$address,DNS:localhost"
 cat >"$dir/nts.conf" <<CONF
 ntsserverkey $dir/key.pem
 ntsservercert $dir/cert.pem
@@ -51,15 +58,15 @@ if [ "$(id -u)" -eq 0 ] && id _chrony >/dev/null 2>&1; then
   chown -R _chrony: "$dir"
 fi
 
-bash "$here/../sync/chrony/start_chrony_server.sh" --extra-config "$dir/nts.conf" "$ntp_port" "$dir" "$offset" $preload
+bash "$here/../sync/chrony/start_chrony_server.sh" --extra-config "$dir/nts.conf" --address "$address" "$ntp_port" "$dir" "$offset" $preload
 
 for _ in $(seq 1 50); do
-  if (exec 3<>"/dev/tcp/127.0.0.1/$ke_port") 2>/dev/null; then
+  if (exec 3<>"/dev/tcp/$address/$ke_port") 2>/dev/null; then
     exit 0
   fi
   sleep 0.1
 done
-echo "chronyd does not accept key exchanges on 127.0.0.1:$ke_port:" >&2
+echo "chronyd does not accept key exchanges on $address port $ke_port:" >&2
 cat "$dir/chronyd.log" >&2 2>/dev/null || true
 bash "$here/../sync/chrony/stop_chrony_server.sh" "$dir" || true
 exit 1

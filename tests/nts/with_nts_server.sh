@@ -2,13 +2,14 @@
 # Runs Windows test programs under Wine against Debian's chronyd as an NTS
 # server, all inside one sandbox of cmake/wine-sandbox.sh (a network namespace
 # with only loopback, no CAP_SYS_TIME), so that they share its loopback:
-#   with_nts_server.sh [--offset OFFSET] [--preload LIBRARY] RUNNER... -- PROGRAM.exe...
-# OFFSET and LIBRARY go to start_nts_server.sh (the server clock's shift, a
-# library preloaded into chronyd). Each program runs through RUNNER, the cross
+#   with_nts_server.sh [--offset OFFSET] [--preload LIBRARY] [--address ADDRESS] RUNNER... -- PROGRAM.exe...
+# OFFSET, LIBRARY and ADDRESS go to start_nts_server.sh (the server clock's
+# shift, a library preloaded into chronyd, the one address it serves: ::1
+# for IPv6). Each program runs through RUNNER, the cross
 # build's emulator line (cmake/wine-run.sh, which checks the sandbox again and
 # loads the clock guard), one after the other; the first failure ends the run.
 # They learn the server from TOKEIRO_NTS_SERVER_KE_PORT, _NTP_PORT, _DIR and
-# _CA_FILE (Windows paths), _OFFSET and _PRELOAD (as started).
+# _CA_FILE (Windows paths), _OFFSET, _PRELOAD and _ADDRESS (as started).
 # Wine's server makes the programs' sockets, so it must run in this namespace
 # too: the programs run in a prefix of their own, with a Wine server of their
 # own. (A copy of the caller's prefix would not do: its server writes the
@@ -24,6 +25,7 @@ shift
 
 offset=+0
 preload=""
+address=127.0.0.1
 while [ $# -gt 0 ]; do
   case $1 in
     --offset)
@@ -32,6 +34,10 @@ while [ $# -gt 0 ]; do
       ;;
     --preload)
       preload=${2:?--preload needs a library}
+      shift 2
+      ;;
+    --address)
+      address=${2:?--address needs an address}
       shift 2
       ;;
     *) break ;;
@@ -43,7 +49,7 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
   shift
 done
 if [ $# -lt 2 ] || [ ${#runner[@]} -eq 0 ]; then
-  echo "usage: $0 [--offset OFFSET] [--preload LIBRARY] RUNNER... -- PROGRAM.exe..." >&2
+  echo "usage: $0 [--offset OFFSET] [--preload LIBRARY] [--address ADDRESS] RUNNER... -- PROGRAM.exe..." >&2
   exit 2
 fi
 shift
@@ -67,7 +73,7 @@ wineboot=$!
 # Nothing else listens in this namespace: any ports will do.
 ke_port=4460
 ntp_port=12300
-server=(--offset "$offset" "$ntp_port" "$ke_port" "$dir/server")
+server=(--offset "$offset" --address "$address" "$ntp_port" "$ke_port" "$dir/server")
 [ -n "$preload" ] && server+=("$preload")
 if ! bash "$here/start_nts_server.sh" "${server[@]}" >"$dir/start.log" 2>&1; then
   echo "with_nts_server: chronyd did not start:" >&2
@@ -87,6 +93,7 @@ export TOKEIRO_NTS_SERVER_DIR
 export TOKEIRO_NTS_SERVER_CA_FILE=$TOKEIRO_NTS_SERVER_DIR\\cert.pem
 export TOKEIRO_NTS_SERVER_OFFSET=$offset
 export TOKEIRO_NTS_SERVER_PRELOAD=$preload
+export TOKEIRO_NTS_SERVER_ADDRESS=$address
 for program in "$@"; do
   "${runner[@]}" "$program"
 done

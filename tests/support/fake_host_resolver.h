@@ -16,13 +16,9 @@ namespace tokeiro::testing {
 // Each lookup optionally runs what the test needs to see at that moment.
 class FakeHostResolver : public HostResolver {
  public:
-  std::optional<Ipv4Address> ResolveIpv4(const std::string& host) override {
-    lookups_.push_back(host);
-    if (onLookup_) onLookup_();
-    if (auto it = names_.find(host); it != names_.end()) return it->second;
-    return ParseDotted(host);
-  }
-  void Add(const std::string& name, Ipv4Address address) { names_[name] = address; }
+  void Add(const std::string& name, Ipv4Address address) { names_[name] = {Endpoint::FromIpv4(address)}; }
+  // Every address in the order a system resolver would give them.
+  void Add(const std::string& name, std::vector<Endpoint> addresses) { names_[name] = std::move(addresses); }
   void OnLookup(std::function<void()> action) { onLookup_ = std::move(action); }
   const std::vector<std::string>& lookups() const { return lookups_; }
 
@@ -34,8 +30,22 @@ class FakeHostResolver : public HostResolver {
     return (a << 24) | (b << 16) | (c << 8) | d;
   }
 
+ protected:
+  std::vector<Endpoint> LookUp(const std::string& host, std::uint16_t port) override {
+    lookups_.push_back(host);
+    if (onLookup_) onLookup_();
+    std::vector<Endpoint> found;
+    if (auto it = names_.find(host); it != names_.end()) {
+      found = it->second;
+    } else if (const std::optional<Ipv4Address> dotted = ParseDotted(host)) {
+      found = {Endpoint::FromIpv4(*dotted)};
+    }
+    for (Endpoint& address : found) address.port = port;
+    return found;
+  }
+
  private:
-  std::map<std::string, Ipv4Address> names_;
+  std::map<std::string, std::vector<Endpoint>> names_;
   std::function<void()> onLookup_;
   std::vector<std::string> lookups_;
 };

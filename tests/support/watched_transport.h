@@ -17,7 +17,7 @@ class WatchedTransport : public UdpTransport {
   explicit WatchedTransport(UdpTransport& real) : real_(real) {}
 
   bool IsOpen() const override { return real_.IsOpen(); }
-  bool Open(Ipv4Address server, std::uint16_t port) override { return real_.Open(server, port); }
+  bool Open(const Endpoint& server) override { return real_.Open(server); }
   bool Send(const std::uint8_t* data, std::size_t size) override {
     sent_.emplace_back(data, data + size);
     return real_.Send(data, size);

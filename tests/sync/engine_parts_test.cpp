@@ -22,7 +22,7 @@ namespace {
 
 using testing::FakeUtcClock;
 
-TEST(ServerEntryTest, SplitsAtTheFirstColon) {
+TEST(ServerEntryTest, SplitsAtTheFirstOfOneColon) {
   struct Case {
     const char* entry;
     const char* host;
@@ -32,7 +32,7 @@ TEST(ServerEntryTest, SplitsAtTheFirstColon) {
       {"192.0.2.1:1234", "192.0.2.1", "1234"},
       {"ntp.example", "ntp.example", std::nullopt},
       {"ntp.example:", "ntp.example", ""},
-      {"a:b:c", "a", "b:c"},
+      {"a:b:c", "a:b:c", std::nullopt},
       {"", "", std::nullopt},
       {":123", "", "123"},
   };

@@ -80,7 +80,7 @@ ScriptedTimeServer::~ScriptedTimeServer() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string ScriptedTimeServer::Entry() const { return FormatIpv4(address_) + ":" + std::to_string(port_); }
+std::string ScriptedTimeServer::Entry() const { return Endpoint::FromIpv4(address_, port_).Text(); }
 
 std::optional<ReceivedRequest> ScriptedTimeServer::NextRequest(int limitMs) {
   if (fd_ < 0) return std::nullopt;

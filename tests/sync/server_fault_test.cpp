@@ -152,8 +152,9 @@ class ServerFaultTest : public ::testing::Test {
     return Joined({kConnectStartLine}, EvaluatedLines(server_, correction));
   }
   std::vector<std::string> TimedOut() const {
-    return Joined({kConnectStartLine},
-                  ErrorLines(TimeoutText(FormatIpv4(server_.address()), server_.port())));
+    return Joined(
+        {kConnectStartLine},
+        ErrorLines(TimeoutText(Endpoint::FromIpv4(server_.address()).AddressText(), server_.port())));
   }
 
  private:
@@ -341,8 +342,8 @@ TEST_P(WrongSourceFaultTest, AnAnswerFromAnotherSourceIsNeverDeliveredAndTheWait
   testing::DrainEvents();
   ASSERT_EQ(rig_.socket.arrivals().size(), 1u);
   const Arrival& arrival = rig_.socket.arrivals()[0];
-  EXPECT_EQ(arrival.sender, server_.address());
-  EXPECT_EQ(arrival.senderPort, server_.port());
+  EXPECT_EQ(arrival.sender.ipv4(), server_.address());
+  EXPECT_EQ(arrival.sender.port, server_.port());
   EXPECT_EQ(arrival.bytes.size(), 2u);
   EXPECT_EQ(rig_.end.count(), 0);
 

@@ -140,7 +140,7 @@ TEST_P(TimeRequestFailureTest, LogsTheAddressErrorAndSchedulesOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, TimeRequestFailureTest,
     ::testing::Values(FailureCase{"EmptyPortText", "ntp.example:", nullptr, "nosuch.example", 321},
-                      FailureCase{"PortTextWithColon", "a:b:c", nullptr, "nosuch.example", 321},
+                      FailureCase{"TwoColonsNameTheHostWhole", "a:b:c", nullptr, "a:b:c", 123},
                       FailureCase{"PortZero", "ntp.example:0", nullptr, "nosuch.example", 321},
                       FailureCase{"PortTooLarge", "ntp.example:70000", nullptr, "nosuch.example", 321},
                       FailureCase{"PortLetters", "ntp.example:abc", nullptr, "nosuch.example", 321},

@@ -35,11 +35,11 @@ struct ReplyShape {
 class ScriptedServer : public testing::FakeUdpTransport {
  public:
   bool IsOpen() const override { return open_; }
-  bool Open(Ipv4Address server, std::uint16_t port) override {
+  bool Open(const Endpoint& server) override {
     open_ = true;
     ++opens_;
-    server_ = server;
-    port_ = port;
+    server_ = server.ipv4();
+    port_ = server.port;
     requestSize_ = 0;
     return true;
   }
@@ -102,13 +102,15 @@ class OutageResolver : public testing::FakeHostResolver {
  public:
   OutageResolver(std::string name, Ipv4Address address) : name_(std::move(name)), address_(address) {}
 
-  std::optional<Ipv4Address> ResolveIpv4(const std::string& host) override {
+  void FailNextLookup() { downForNext_ = true; }
+
+ protected:
+  std::vector<Endpoint> LookUp(const std::string& host, std::uint16_t port) override {
     const bool down = downForNext_;
     downForNext_ = false;
-    if (down || host != name_) return std::nullopt;
-    return address_;
+    if (down || host != name_) return {};
+    return {Endpoint::FromIpv4(address_, port)};
   }
-  void FailNextLookup() { downForNext_ = true; }
 
  private:
   std::string name_;

@@ -1,9 +1,11 @@
 #include "platform/qt/qt_udp_transport.h"
 
 #include <QHostAddress>
+#include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QUdpSocket>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,27 @@ namespace {
 // Larger than any IPv4 UDP payload, so every datagram is read whole.
 constexpr qint64 kReceiveBufferSize = 65536;
 
+QHostAddress ToQt(const Endpoint& endpoint) {
+  if (!endpoint.IsIpv6()) return QHostAddress(static_cast<quint32>(endpoint.ipv4()));
+  QHostAddress address(endpoint.bytes.data());
+  if (endpoint.scopeId != 0) address.setScopeId(QString::number(endpoint.scopeId));
+  return address;
+}
+
+Endpoint FromQt(const QHostAddress& address, quint16 port) {
+  if (address.protocol() != QAbstractSocket::IPv6Protocol)
+    return Endpoint::FromIpv4(address.toIPv4Address(), port);
+  const Q_IPV6ADDR bytes = address.toIPv6Address();
+  std::array<std::uint8_t, 16> copy{};
+  for (std::size_t i = 0; i < copy.size(); ++i) copy[i] = bytes[static_cast<int>(i)];
+  // Qt names a zone by its interface; the endpoint keeps the index.
+  const QString zone = address.scopeId();
+  bool numeric = false;
+  int index = zone.toInt(&numeric);
+  if (!numeric) index = zone.isEmpty() ? 0 : QNetworkInterface::interfaceIndexFromName(zone);
+  return Endpoint::FromIpv6(copy, port, static_cast<std::uint32_t>(index));
+}
+
 }  // namespace
 
 QtUdpTransport::QtUdpTransport() = default;
@@ -23,15 +46,18 @@ QtUdpTransport::~QtUdpTransport() { CloseSocket(); }
 
 bool QtUdpTransport::IsOpen() const { return socket_ != nullptr; }
 
-bool QtUdpTransport::Open(Ipv4Address server, std::uint16_t port) {
+bool QtUdpTransport::Open(const Endpoint& server) {
   CloseSocket();
   auto* socket = new QUdpSocket();
   socket->setProxy(QNetworkProxy::NoProxy);
-  if (!socket->bind(QHostAddress(QHostAddress::AnyIPv4), 0)) {
+  // One family per socket: AnyIPv6 binds IPv6 only, so an IPv4 reply never
+  // shows as a mapped address.
+  const QHostAddress local(server.IsIpv6() ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4);
+  if (!socket->bind(local, 0)) {
     delete socket;
     return false;
   }
-  socket->connectToHost(QHostAddress(static_cast<quint32>(server)), port);
+  socket->connectToHost(ToQt(server), server.port);
   if (socket->state() != QAbstractSocket::ConnectedState) {
     delete socket;
     return false;
@@ -90,8 +116,7 @@ void QtUdpTransport::OnReadyRead(QUdpSocket* socket) {
       break;
     }
     arrival.bytes.assign(buffer.begin(), buffer.begin() + size);
-    arrival.sender = sender.toIPv4Address();
-    arrival.senderPort = senderPort;
+    arrival.sender = FromQt(sender, senderPort);
     Deliver(arrival);
   }
   dispatching_ = outer;

@@ -10,8 +10,8 @@ class QUdpSocket;
 
 namespace tokeiro {
 
-// A QUdpSocket bound to a fresh ephemeral IPv4 port and connected to the
-// server, so that the kernel drops datagrams from any other address or port
+// A QUdpSocket bound to a fresh ephemeral port of the server's family and
+// connected to the server, so that the kernel drops datagrams from any other address or port
 // and reports ICMP port unreachable as a refused read.
 class QtUdpTransport : public UdpTransport {
  public:
@@ -21,7 +21,7 @@ class QtUdpTransport : public UdpTransport {
   QtUdpTransport& operator=(const QtUdpTransport&) = delete;
 
   bool IsOpen() const override;
-  bool Open(Ipv4Address server, std::uint16_t port) override;
+  bool Open(const Endpoint& server) override;
   bool Send(const std::uint8_t* data, std::size_t size) override;
   void Close() override;
   void SetArrivalHandler(std::function<void(const Arrival&)> onArrival) override;

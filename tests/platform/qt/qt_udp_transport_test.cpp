@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QUdpSocket>
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "chrony/chrony_server.h"
@@ -20,17 +22,19 @@ using testing::RunEventsUntil;
 
 constexpr Ipv4Address kLoopback = 0x7F000001;
 
-// A plain socket on 127.0.0.1 that plays the server or a stranger.
+// A plain socket on 127.0.0.1 (or ::1) that plays the server or a stranger.
 struct LoopbackPeer {
-  LoopbackPeer() {
+  explicit LoopbackPeer(QHostAddress::SpecialAddress address = QHostAddress::LocalHost) : address(address) {
     testing::TestApplication();
-    socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    bound = socket.bind(QHostAddress(address), 0);
   }
   std::uint16_t port() const { return socket.localPort(); }
   void SendTo(std::uint16_t port, const QByteArray& bytes) {
-    ASSERT_EQ(socket.writeDatagram(bytes, QHostAddress(QHostAddress::LocalHost), port), bytes.size());
+    ASSERT_EQ(socket.writeDatagram(bytes, QHostAddress(address), port), bytes.size());
   }
+  QHostAddress::SpecialAddress address;
   QUdpSocket socket;
+  bool bound = false;
 };
 
 std::vector<std::uint8_t> Bytes(const QByteArray& bytes) { return {bytes.begin(), bytes.end()}; }
@@ -58,7 +62,7 @@ TEST_F(QtUdpTransportChronyTest, RequestGetsTheServerReplyFromItsAddressAndPort)
   const NtpTimestamp transmit = {0xE9, 0x12, 0x34, 0x56, 0x80, 0x00, 0x00, 0x00};
   const NtpPacketBytes request = BuildRequest(0, transmit);
 
-  ASSERT_TRUE(transport.Open(kLoopback, server_.port()));
+  ASSERT_TRUE(transport.Open(Endpoint::FromIpv4(kLoopback, server_.port())));
   EXPECT_TRUE(transport.IsOpen());
   EXPECT_NE(transport.LocalPort(), 0);
   ASSERT_TRUE(transport.Send(request.data(), request.size()));
@@ -68,8 +72,8 @@ TEST_F(QtUdpTransportChronyTest, RequestGetsTheServerReplyFromItsAddressAndPort)
   const Arrival& reply = arrivals[0];
   EXPECT_FALSE(reply.portUnreachable);
   EXPECT_FALSE(reply.readFailed);
-  EXPECT_EQ(reply.sender, kLoopback);
-  EXPECT_EQ(reply.senderPort, server_.port());
+  EXPECT_EQ(reply.sender.ipv4(), kLoopback);
+  EXPECT_EQ(reply.sender.port, server_.port());
   ASSERT_GE(reply.bytes.size(), kNtpPacketSize);
   EXPECT_EQ(reply.bytes[NtpField::kFlags] & 0x07, 4) << "server mode";
   EXPECT_EQ(reply.bytes[NtpField::kStratum], 8);
@@ -83,7 +87,7 @@ TEST_F(QtUdpTransportTest, ClosedPortIsReportedAsPortUnreachable) {
   ASSERT_NE(closedPort, 0);
   const NtpPacketBytes request = BuildRequest(0, NtpTimestamp{});
 
-  ASSERT_TRUE(transport_.Open(kLoopback, closedPort));
+  ASSERT_TRUE(transport_.Open(Endpoint::FromIpv4(kLoopback, closedPort)));
   ASSERT_TRUE(transport_.Send(request.data(), request.size()));
   ASSERT_TRUE(RunEventsUntil([&] { return !arrivals_.empty(); }));
 
@@ -96,7 +100,7 @@ TEST_F(QtUdpTransportTest, ClosedPortIsReportedAsPortUnreachable) {
 TEST_F(QtUdpTransportTest, DatagramFromAnotherPortIsNeverDelivered) {
   LoopbackPeer server;
   LoopbackPeer stranger;
-  ASSERT_TRUE(transport_.Open(kLoopback, server.port()));
+  ASSERT_TRUE(transport_.Open(Endpoint::FromIpv4(kLoopback, server.port())));
 
   // Sent first, so it would arrive first if the kernel let it through.
   stranger.SendTo(transport_.LocalPort(), "stranger");
@@ -106,13 +110,38 @@ TEST_F(QtUdpTransportTest, DatagramFromAnotherPortIsNeverDelivered) {
 
   ASSERT_EQ(arrivals_.size(), 1u);
   EXPECT_EQ(arrivals_[0].bytes, Bytes("server"));
-  EXPECT_EQ(arrivals_[0].sender, kLoopback);
-  EXPECT_EQ(arrivals_[0].senderPort, server.port());
+  EXPECT_EQ(arrivals_[0].sender.ipv4(), kLoopback);
+  EXPECT_EQ(arrivals_[0].sender.port, server.port());
+}
+
+// An IPv6 server gets a socket of its own family; its reply comes from its
+// IPv6 address, never as an IPv4-mapped one.
+TEST_F(QtUdpTransportTest, AnIpv6ServerIsReachedAndAnswersFromItsAddress) {
+  LoopbackPeer server(QHostAddress::LocalHostIPv6);
+  if (!server.bound) GTEST_SKIP() << "no ::1 on this machine";
+  const std::array<std::uint8_t, 16> loopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  ASSERT_TRUE(transport_.Open(Endpoint::FromIpv6(loopback, server.port())));
+  const QByteArray request(48, '\x23');
+  ASSERT_TRUE(transport_.Send(reinterpret_cast<const std::uint8_t*>(request.data()), request.size()));
+  ASSERT_TRUE(RunEventsUntil([&] { return server.socket.hasPendingDatagrams(); }));
+  QHostAddress client;
+  quint16 clientPort = 0;
+  QByteArray received(64, '\0');
+  received.resize(server.socket.readDatagram(received.data(), received.size(), &client, &clientPort));
+  EXPECT_EQ(received, request);
+  EXPECT_EQ(client.protocol(), QAbstractSocket::IPv6Protocol);
+  EXPECT_EQ(clientPort, transport_.LocalPort());
+
+  server.SendTo(transport_.LocalPort(), "reply");
+  ASSERT_TRUE(RunEventsUntil([&] { return !arrivals_.empty(); }));
+  EXPECT_EQ(arrivals_[0].bytes, Bytes("reply"));
+  EXPECT_EQ(arrivals_[0].sender, Endpoint::FromIpv6(loopback, server.port()));
+  EXPECT_EQ(arrivals_[0].sender.Text(), "[::1]:" + std::to_string(server.port()));
 }
 
 TEST_F(QtUdpTransportTest, EveryDatagramIsDeliveredWholeInOrder) {
   LoopbackPeer server;
-  ASSERT_TRUE(transport_.Open(kLoopback, server.port()));
+  ASSERT_TRUE(transport_.Open(Endpoint::FromIpv4(kLoopback, server.port())));
   // A one-byte datagram is data like any other, not a refusal.
   const std::vector<QByteArray> sent = {QByteArray(68, '\x24'), QByteArray(1, '\x01'), QByteArray(48, '\0')};
   for (const QByteArray& datagram : sent) server.SendTo(transport_.LocalPort(), datagram);
@@ -134,7 +163,7 @@ TEST_F(QtUdpTransportTest, NothingIsDeliveredAfterTheHandlerCloses) {
     arrivals_.push_back(arrival);
     transport_.Close();
   });
-  ASSERT_TRUE(transport_.Open(kLoopback, server.port()));
+  ASSERT_TRUE(transport_.Open(Endpoint::FromIpv4(kLoopback, server.port())));
   server.SendTo(transport_.LocalPort(), "first");
   server.SendTo(transport_.LocalPort(), "second");
 
@@ -149,11 +178,11 @@ TEST_F(QtUdpTransportTest, NothingIsDeliveredAfterTheHandlerCloses) {
 
 TEST_F(QtUdpTransportTest, ReopeningDropsTheOldPort) {
   LoopbackPeer server;
-  ASSERT_TRUE(transport_.Open(kLoopback, server.port()));
+  ASSERT_TRUE(transport_.Open(Endpoint::FromIpv4(kLoopback, server.port())));
   const std::uint16_t oldPort = transport_.LocalPort();
   server.SendTo(oldPort, "late reply to the old request");
 
-  ASSERT_TRUE(transport_.Open(kLoopback, server.port()));
+  ASSERT_TRUE(transport_.Open(Endpoint::FromIpv4(kLoopback, server.port())));
   // The kernel may hand out the same port again: then the test cannot tell.
   if (transport_.LocalPort() != oldPort) server.SendTo(oldPort, "later still");
   server.SendTo(transport_.LocalPort(), "reply");
@@ -169,7 +198,7 @@ TEST_F(QtUdpTransportTest, ClosedTransportRefusesToSend) {
   EXPECT_FALSE(transport_.IsOpen());
   EXPECT_FALSE(transport_.Send(&byte, 1));
   LoopbackPeer server;
-  ASSERT_TRUE(transport_.Open(kLoopback, server.port()));
+  ASSERT_TRUE(transport_.Open(Endpoint::FromIpv4(kLoopback, server.port())));
   transport_.Close();
   transport_.Close();
   EXPECT_FALSE(transport_.Send(&byte, 1));

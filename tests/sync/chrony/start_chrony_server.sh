@@ -1,14 +1,16 @@
 #!/bin/bash
-# Starts Debian's chronyd as a time server on 127.0.0.1:PORT whose clock runs
+# Starts Debian's chronyd as a time server on 127.0.0.1:PORT (or ADDRESS:PORT) whose clock runs
 # OFFSET seconds (signed: +0.25, -1.5) away from this machine's clock. It
 # never disciplines this machine's clock: always -x, never the default config.
 # Exits 0 once the server answers a request as it should; DIR holds its config,
 # log and pid.
 #
-# Usage: start_chrony_server.sh [--no-source] [--extra-config FILE] PORT DIR OFFSET [PRELOAD_LIBRARY]
+# Usage: start_chrony_server.sh [--no-source] [--extra-config FILE] [--address ADDRESS] PORT DIR OFFSET [PRELOAD_LIBRARY]
 #   --no-source: no `local stratum`, so the server has no time source and
 #   answers unsynchronised (leap 3, stratum 0) as chronyd does until it syncs.
 #   --extra-config FILE: lines added to the config (the NTS server's).
+#   --address ADDRESS: the one address it serves and allows, 127.0.0.1 by
+#   default; ::1 serves on IPv6 alone.
 #   PRELOAD_LIBRARY: the test's no_kernel_timestamps library; without it,
 #   offsets below 1 s come out halved.
 set -euo pipefail
@@ -16,6 +18,7 @@ set -euo pipefail
 source_line="local stratum 8"
 expected_head="24 08"
 extra_config=""
+address=127.0.0.1
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-source)
@@ -27,11 +30,15 @@ while [ $# -gt 0 ]; do
       extra_config=${2:?--extra-config needs a file}
       shift 2
       ;;
+    --address)
+      address=${2:?--address needs an address}
+      shift 2
+      ;;
     *) break ;;
   esac
 done
 if [ $# -lt 3 ]; then
-  echo "usage: $0 [--no-source] [--extra-config FILE] PORT DIR OFFSET [PRELOAD_LIBRARY]" >&2
+  echo "usage: $0 [--no-source] [--extra-config FILE] [--address ADDRESS] PORT DIR OFFSET [PRELOAD_LIBRARY]" >&2
   exit 2
 fi
 port=$1
@@ -80,8 +87,8 @@ rm -f "$dir/chronyd.pid" "$dir/chronyd.log"
 # bindcmdaddress / keeps it off the system chronyd's command socket.
 cat >"$dir/chronyd.conf" <<CONF
 port $port
-bindaddress 127.0.0.1
-allow 127.0.0.1
+bindaddress $address
+allow $address
 $source_line
 cmdport 0
 bindcmdaddress /
@@ -91,6 +98,10 @@ CONF
 if [ -n "$extra_config" ]; then
   cat "$extra_config" >>"$dir/chronyd.conf"
 fi
+
+# -4 keeps an IPv4 server off IPv6; an IPv6 server takes neither option.
+family=(-4)
+case $address in *:*) family=() ;; esac
 
 preloads=$faketime_lib${preload:+:$preload}
 if [ "$(id -u)" -eq 0 ] && id _chrony >/dev/null 2>&1; then
@@ -110,7 +121,7 @@ else
 fi
 
 "${launcher[@]}" env LD_PRELOAD="$preloads" FAKETIME="$offset" FAKETIME_DONT_FAKE_MONOTONIC=1 \
-  "$chronyd" -x -4 -f "$dir/chronyd.conf" -l "$dir/chronyd.log" "${user_args[@]}" \
+  "$chronyd" -x "${family[@]}" -f "$dir/chronyd.conf" -l "$dir/chronyd.log" "${user_args[@]}" \
   </dev/null >"$dir/chronyd.out" 2>&1 || {
   echo "chronyd did not start:" >&2
   cat "$dir/chronyd.out" "$dir/chronyd.log" >&2 2>/dev/null || true
@@ -122,7 +133,7 @@ fi
 # leap 0 and stratum 8 from the local source, leap 3 and stratum 0 without one.
 answers() {
   local head
-  exec 3<>"/dev/udp/127.0.0.1/$port" || return 1
+  exec 3<>"/dev/udp/$address/$port" || return 1
   { printf '\043'; head -c 47 /dev/zero; } | dd bs=48 count=1 iflag=fullblock status=none >&3 2>/dev/null || true
   timeout 0.5 dd bs=1024 count=1 status=none <&3 >"$dir/ready.reply" 2>/dev/null || true
   exec 3<&-
@@ -142,7 +153,7 @@ for _ in $(seq 1 20); do
   sleep 0.1
 done
 
-echo "chronyd does not answer on 127.0.0.1:$port with $expected_head (last reply: $(od -An -tx1 -N2 "$dir/ready.reply" 2>/dev/null)):" >&2
+echo "chronyd does not answer on $address port $port with $expected_head (last reply: $(od -An -tx1 -N2 "$dir/ready.reply" 2>/dev/null)):" >&2
 cat "$dir/chronyd.log" >&2 2>/dev/null || true
 "$here/stop_chrony_server.sh" "$dir" || true
 exit 1

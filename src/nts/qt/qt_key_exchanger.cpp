@@ -1,4 +1,4 @@
-#include "platform/qt/qt_key_exchanger.h"
+#include "nts/qt/qt_key_exchanger.h"
 
 #include <exception>
 #include <utility>
@@ -38,8 +38,7 @@ void QtKeyExchanger::Start(const NtsKeyExchangeTarget& target,
   Abort();
   nts::KeyExchangeTarget clientTarget;
   clientTarget.host = target.host;
-  clientTarget.address = target.address;
-  clientTarget.port = target.port;
+  clientTarget.addresses = target.addresses;
   clientTarget.extraCaFile = target.extraCaFile;
   clientTarget.trustStore = trust_;
   clientTarget.timeout = timeout_;
