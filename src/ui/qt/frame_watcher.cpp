@@ -4,6 +4,8 @@
 #include <QMargins>
 #include <QWindow>
 
+#include "ui/qt/window_system_geometry.h"
+
 #if __has_include(<xcb/xcb.h>)
 #include <xcb/xcb.h>
 #define TOKEIRO_HAS_XCB 1
@@ -68,6 +70,13 @@ void FrameWatcher::Check() {
   const QMargins margins = window_->frameMargins();
   const QPoint frame = window_->framePosition();
   const FrameReport report{!margins.isNull(), ScreenPoint{frame.x(), frame.y()}};
+  if (report.framed && !shapeKnown_) {
+    // Until now the frame's size was a guess.
+    shapeKnown_ = true;
+    const ScreenPoint stored = placement_.stored();
+    const QPoint target = ReachableFramePoint(QPoint(stored.x, stored.y), window_->size(), margins);
+    if (target != QPoint(stored.x, stored.y)) placement_ = FramePlacement(ScreenPoint{target.x(), target.y()});
+  }
   switch (placement_.OnReport(report)) {
     case FramePlacement::Step::kMove: {
       // The client area's point from the margins now known: no window
