@@ -6,6 +6,7 @@
 #   sni    a StatusNotifierWatcher with a host on the session bus, beside the
 #          XEmbed tray: Qt's icon takes the D-Bus path then
 # Usage: with_display.sh MODE PROGRAM [ARGS...]
+# TOKEIRO_TEST_SCREEN: the display's size and depth (default 1024x768x24).
 set -euo pipefail
 mode=$1
 shift
@@ -25,7 +26,7 @@ watcher=none
 DBUS_SESSION_BUS_ADDRESS=$("$here/start_tray_watcher.sh" "$work/bus" "$watcher")
 export DBUS_SESSION_BUS_ADDRESS TOKEIRO_TEST_WATCHER_LOG="$work/bus/mock.log"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${TOKEIRO_TEST_SCREEN:-1024x768x24}" -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
