@@ -51,6 +51,7 @@ echo "silent install: $(($(ms) - start)) ms"
 check "the silent install ends with 0" [ "$status" -eq 0 ]
 check "the program is in Program Files" [ -f "$installed/tokeiro.exe" ]
 check "the uninstaller is beside it" [ -f "$installed/uninstall.exe" ]
+check "Qt's Japanese translation is in translations/ beside it" [ -f "$installed/translations/qtbase_ja.qm" ]
 check "the Start menu has its shortcut" [ -f "$shortcut" ]
 # A shell link keeps its target's path in the ANSI code page, in UTF-16 or both.
 shortcut_target() {

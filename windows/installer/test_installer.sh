@@ -21,7 +21,8 @@ if [ ! -f "$folder/tokeiro.exe" ]; then
   }
   folder=$cross/installer-stand-in/Tokeiro
   rm -rf "$folder"
-  bash "$repo/cmake/windows-deploy.sh" "$folder" "$stand_in" >/dev/null
+  bash "$repo/cmake/windows-deploy.sh" --translation /usr/share/qt6/translations/qtbase_ja.qm "$folder" "$stand_in" \
+    >/dev/null
   mv "$folder/$(basename "$stand_in")" "$folder/tokeiro.exe"
   echo "Installer test: the stand-in for tokeiro.exe (no Qt build of the program here)"
 fi
@@ -32,7 +33,8 @@ echo "Packaged in $((($(date +%s%N) - start) / 1000000)) ms:"
 stat -c '  %s  %n' "${packages[@]}"
 # Everything under Tokeiro/, in the order of the names' bytes.
 entries=$(unzip -Z1 "${packages[0]}")
-if ! grep -qx 'Tokeiro/tokeiro.exe' <<<"$entries" || grep -qv '^Tokeiro/' <<<"$entries" ||
+if ! grep -qx 'Tokeiro/tokeiro.exe' <<<"$entries" || ! grep -qx 'Tokeiro/translations/qtbase_ja.qm' <<<"$entries" ||
+  grep -qv '^Tokeiro/' <<<"$entries" ||
   [ "$entries" != "$(LC_ALL=C sort <<<"$entries")" ]; then
   echo "test_installer.sh: the zip does not hold the folder Tokeiro/ in order:" >&2
   echo "$entries" >&2
