@@ -22,6 +22,7 @@
 #include "ui/qt/main_window.h"
 #include "widgets/qt_translation.h"
 
+#ifndef _WIN32
 namespace {
 
 // Qt's own option, "-platform NAME" (or "--platform NAME").
@@ -33,6 +34,7 @@ bool NamesPlatform(int argc, char* argv[]) {
 }
 
 }  // namespace
+#endif
 
 int main(int argc, char* argv[]) {
 #ifndef _WIN32
