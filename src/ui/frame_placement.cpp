@@ -13,7 +13,9 @@ struct Span {
   std::int64_t end;  // one past the last pixel
 };
 
-std::int64_t Overlap(Span a, Span b) { return std::max<std::int64_t>(0, std::min(a.end, b.end) - std::max(a.begin, b.begin)); }
+std::int64_t Overlap(Span a, Span b) {
+  return std::max<std::int64_t>(0, std::min(a.end, b.end) - std::max(a.begin, b.begin));
+}
 
 // 0 when the spans meet.
 std::int64_t Gap(Span a, Span b) {
@@ -34,7 +36,8 @@ int Fit(int at, int length, Span area) {
 
 }  // namespace
 
-ScreenPoint ReachableFramePoint(ScreenPoint stored, const FrameShape& frame, const std::vector<ScreenRect>& areas) {
+ScreenPoint ReachableFramePoint(ScreenPoint stored, const FrameShape& frame,
+                                const std::vector<ScreenRect>& areas) {
   const Span across{stored.x, std::int64_t{stored.x} + frame.width};
   const Span titleBar{stored.y, std::int64_t{stored.y} + frame.titleBarHeight};
   const std::int64_t needed = std::min(kReachableTitleBarWidth, frame.width);
@@ -55,7 +58,8 @@ ScreenPoint ReachableFramePoint(ScreenPoint stored, const FrameShape& frame, con
     const auto dx = static_cast<double>(Gap(across, Horizontal(area)));
     const auto dy = static_cast<double>(Gap(down, Vertical(area)));
     const double distance = dx * dx + dy * dy;
-    if (nearest == nullptr || overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && distance < bestDistance)) {
+    if (nearest == nullptr || overlap > bestOverlap ||
+        (overlap == 0 && bestOverlap == 0 && distance < bestDistance)) {
       nearest = &area;
       bestOverlap = overlap;
       bestDistance = distance;

@@ -37,7 +37,8 @@ inline constexpr int kReachableTitleBarWidth = 100;
 // lie within one area. Otherwise the frame moves wholly into the area nearest
 // the stored frame, as little as it can (its top-left corner inside the area
 // when the frame is larger than the area). No areas: the stored point holds.
-ScreenPoint ReachableFramePoint(ScreenPoint stored, const FrameShape& frame, const std::vector<ScreenRect>& areas);
+ScreenPoint ReachableFramePoint(ScreenPoint stored, const FrameShape& frame,
+                                const std::vector<ScreenRect>& areas);
 
 // What the window system says of the main window's frame after a change.
 struct FrameReport {

@@ -17,7 +17,8 @@ QString QtTranslationsDirectory() {
 
 bool InstallQtJapaneseTranslation(QCoreApplication& app, const QString& directory) {
   auto* translator = new QTranslator(&app);
-  if (!translator->load(QStringLiteral("qtbase_ja"), directory) || !QCoreApplication::installTranslator(translator)) {
+  if (!translator->load(QStringLiteral("qtbase_ja"), directory) ||
+      !QCoreApplication::installTranslator(translator)) {
     delete translator;
     return false;
   }

@@ -15,6 +15,7 @@ QString QtTranslationsDirectory();
 // whatever the system's language: the program's own texts are Japanese
 // everywhere. False when the file is missing or unreadable; Qt's texts then
 // stay English.
-bool InstallQtJapaneseTranslation(QCoreApplication& app, const QString& directory = QtTranslationsDirectory());
+bool InstallQtJapaneseTranslation(QCoreApplication& app,
+                                  const QString& directory = QtTranslationsDirectory());
 
 }  // namespace tokeiro

@@ -442,7 +442,8 @@ TEST_F(ReplyEvaluationTest, RefusalAdviceOfSeveralLinesKeepsItsLines) {
             (std::vector<std::string>{"時刻を設定するには、管理者として実行するか、",
                                       "インストーラで「ログオン時に起動」を選んで", "入れ直してください。"}));
   const auto& lines = log.lines();
-  for (std::size_t i = lines.size() - 3; i < lines.size(); ++i) EXPECT_EQ(lines[i].kind, LogKind::kNotice) << i;
+  for (std::size_t i = lines.size() - 3; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].kind, LogKind::kNotice) << i;
 }
 
 // Notes how much of the log existed when the clock was asked to change.

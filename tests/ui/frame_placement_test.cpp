@@ -61,7 +61,6 @@ TEST(FramePlacement, AnyStoredPoint) {
   EXPECT_EQ(placement.OnReport({true, {200, 100}}), Step::kDone);
 }
 
-
 // 800x600 with a 30 px panel at the bottom, and a second screen to its right.
 constexpr ScreenRect kSmall{0, 0, 800, 570};
 constexpr ScreenRect kRight{800, 0, 1280, 1024};
@@ -90,12 +89,21 @@ TEST(ReachableFramePoint, KeepsAReachableTitleBarAndOtherwiseMovesTheFrameOnScre
       {"the ends of the int range", {-2147483647 - 1, 2147483647}, {kSmall}, {0, 270}},
       {"on the second screen", {1500, 700}, {kSmall, kRight}, {1500, 700}},
       {"across both screens", {700, 100}, {kSmall, kRight}, {700, 100}},
-      {"below the small screen, 50 px of the title bar on the tall one: into that", {450, 800}, {kSmall, kRight}, {800, 724}},
+      {"below the small screen, 50 px of the title bar on the tall one: into that",
+       {450, 800},
+       {kSmall, kRight},
+       {800, 724}},
       {"below the small screen, nearer to it than to the tall one", {100, 700}, {kSmall, kRight}, {100, 270}},
       {"beyond the second screen's right edge", {2500, 100}, {kSmall, kRight}, {1680, 100}},
-      {"100 px of the title bar on the tall screen, below the small one", {500, 800}, {kSmall, kRight}, {500, 800}},
+      {"100 px of the title bar on the tall screen, below the small one",
+       {500, 800},
+       {kSmall, kRight},
+       {500, 800}},
       {"the second screen gone", {1500, 700}, {kSmall}, {400, 270}},
-      {"a frame larger than the screen: its top-left corner on it", {-50, -50}, {ScreenRect{0, 0, 300, 200}}, {0, 0}},
+      {"a frame larger than the screen: its top-left corner on it",
+       {-50, -50},
+       {ScreenRect{0, 0, 300, 200}},
+       {0, 0}},
       {"no screen known", {-3000, -3000}, {}, {-3000, -3000}},
   };
   for (const Case& c : cases) {

@@ -365,7 +365,8 @@ TEST(LogViewFont, TheClockSetAdviceFitsTheLogsWidth) {
   }
   ASSERT_NE(placement, nullptr);
   constexpr double kTwipsPerPixel = 15;  // 96 dpi
-  const QSize size(TwipsToPixels(placement->width, kTwipsPerPixel), TwipsToPixels(placement->height, kTwipsPerPixel));
+  const QSize size(TwipsToPixels(placement->width, kTwipsPerPixel),
+                   TwipsToPixels(placement->height, kTwipsPerPixel));
 
   const auto widest = [&](const std::vector<std::string>& lines) {
     RecordingClipboard clipboard;

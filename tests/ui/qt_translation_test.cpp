@@ -30,7 +30,8 @@ QStringList ItemTexts(QMenu& menu) {
 class QtTranslationTest : public MainWindowTest {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(InstallQtJapaneseTranslation(*qApp)) << "no qtbase_ja.qm in " << QtTranslationsDirectory().toStdString();
+    ASSERT_TRUE(InstallQtJapaneseTranslation(*qApp))
+        << "no qtbase_ja.qm in " << QtTranslationsDirectory().toStdString();
   }
 };
 
@@ -44,10 +45,11 @@ TEST_F(QtTranslationTest, TheContextMenusAreJapanese) {
   ASSERT_NE(server->lineEdit(), nullptr);
   const std::unique_ptr<QMenu> serverMenu(server->lineEdit()->createStandardContextMenu());
   EXPECT_EQ(ItemTexts(*logMenu), (QStringList{QStringLiteral("コピー(&C)"), QStringLiteral("すべてを選択")}));
-  EXPECT_EQ(ItemTexts(*serverMenu),
-            (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直す(&R)"), QStringLiteral("切り取り(&T)"),
-                         QStringLiteral("コピー(&C)"), QStringLiteral("貼り付け(&P)"), QStringLiteral("削除"),
-                         QStringLiteral("すべてを選択")}));
+  EXPECT_EQ(
+      ItemTexts(*serverMenu),
+      (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直す(&R)"),
+                   QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
+                   QStringLiteral("貼り付け(&P)"), QStringLiteral("削除"), QStringLiteral("すべてを選択")}));
 }
 
 }  // namespace

@@ -21,9 +21,8 @@ const QRect kRightScreen(1024, 0, 800, 600);
 bool SetMonitors(bool withRight) {
   // The left one takes the display's output, so that it is a screen of its
   // own and not the whole display.
-  RunTool(QStringLiteral("xrandr"),
-          {QStringLiteral("--setmonitor"), QStringLiteral("left"), QStringLiteral("1024/271x768/203+0+0"),
-           QStringLiteral("screen")});
+  RunTool(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("left"),
+                                     QStringLiteral("1024/271x768/203+0+0"), QStringLiteral("screen")});
   if (withRight) {
     RunTool(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("right"),
                                        QStringLiteral("800/211x600/158+1024+0"), QStringLiteral("none")});
@@ -75,18 +74,21 @@ class ScreenLayoutTest : public MainWindowTest {
         << "the window manager did not frame the window";
     const WId frame = FrameOf(client);
     const auto frameSize = [&] {
-      const QString info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), WindowArgument(frame)});
+      const QString info =
+          RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), WindowArgument(frame)});
       return QSize(static_cast<int>(XWinInfoNumber(info, QStringLiteral("Width")).value_or(0)),
                    static_cast<int>(XWinInfoNumber(info, QStringLiteral("Height")).value_or(0)));
     };
     const QPoint expected = c.expected(frameSize());
     WaitUntil([&] { return ScreenTopLeft(frame) == expected; }, 3000);  // ms
-    RunEventsFor(300);                                                  // ms: a late move would have come by now
+    RunEventsFor(300);  // ms: a late move would have come by now
     EXPECT_EQ(ScreenTopLeft(frame), expected) << "the frame, title bar included";
     window_->close();
     window_.reset();
-    EXPECT_EQ(ReadIniValue("Client", "横位置", "", SettingsFile()), std::to_string(expected.x() * kTwipsPerPixel));
-    EXPECT_EQ(ReadIniValue("Client", "縦位置", "", SettingsFile()), std::to_string(expected.y() * kTwipsPerPixel));
+    EXPECT_EQ(ReadIniValue("Client", "横位置", "", SettingsFile()),
+              std::to_string(expected.x() * kTwipsPerPixel));
+    EXPECT_EQ(ReadIniValue("Client", "縦位置", "", SettingsFile()),
+              std::to_string(expected.y() * kTwipsPerPixel));
   }
 };
 
@@ -99,12 +101,13 @@ TEST_P(TwoScreensTest, TheTitleBarLandsWhereItCanBeReached) { Check(GetParam());
 
 INSTANTIATE_TEST_SUITE_P(
     Stored, TwoScreensTest,
-    ::testing::Values(Case{"on the first screen", {200, 100}, Stays200x100},
-                      Case{"partly off the left edge, the title bar reachable", {-300, 50}, StaysPartlyLeft},
-                      Case{"above and left of every screen", {-200, -200}, TopLeftCorner},
-                      Case{"on the second screen", {1200, 100}, StaysOnTheSecond},
-                      Case{"beyond the second screen's right and bottom", {3000, 2000}, SecondScreensBottomRight},
-                      Case{"below the second screen", {1300, 700}, OnTheSecondAboveItsBottom}));
+    ::testing::Values(
+        Case{"on the first screen", {200, 100}, Stays200x100},
+        Case{"partly off the left edge, the title bar reachable", {-300, 50}, StaysPartlyLeft},
+        Case{"above and left of every screen", {-200, -200}, TopLeftCorner},
+        Case{"on the second screen", {1200, 100}, StaysOnTheSecond},
+        Case{"beyond the second screen's right and bottom", {3000, 2000}, SecondScreensBottomRight},
+        Case{"below the second screen", {1300, 700}, OnTheSecondAboveItsBottom}));
 
 class OneScreenTest : public ScreenLayoutTest, public ::testing::WithParamInterface<Case> {
  protected:
@@ -113,10 +116,11 @@ class OneScreenTest : public ScreenLayoutTest, public ::testing::WithParamInterf
 
 TEST_P(OneScreenTest, TheTitleBarLandsWhereItCanBeReached) { Check(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Stored, OneScreenTest,
-                         ::testing::Values(Case{"on the screen", {200, 100}, Stays200x100},
-                                           Case{"on the screen that is gone", {1200, 100}, FirstScreensRightEdge},
-                                           Case{"beyond the right and bottom", {4500, 3000}, FirstScreensBottomRight}));
+INSTANTIATE_TEST_SUITE_P(
+    Stored, OneScreenTest,
+    ::testing::Values(Case{"on the screen", {200, 100}, Stays200x100},
+                      Case{"on the screen that is gone", {1200, 100}, FirstScreensRightEdge},
+                      Case{"beyond the right and bottom", {4500, 3000}, FirstScreensBottomRight}));
 
 }  // namespace
 }  // namespace tokeiro::window_test

@@ -75,7 +75,8 @@ void FrameWatcher::Check() {
     shapeKnown_ = true;
     const ScreenPoint stored = placement_.stored();
     const QPoint target = ReachableFramePoint(QPoint(stored.x, stored.y), window_->size(), margins);
-    if (target != QPoint(stored.x, stored.y)) placement_ = FramePlacement(ScreenPoint{target.x(), target.y()});
+    if (target != QPoint(stored.x, stored.y))
+      placement_ = FramePlacement(ScreenPoint{target.x(), target.y()});
   }
   switch (placement_.OnReport(report)) {
     case FramePlacement::Step::kMove: {

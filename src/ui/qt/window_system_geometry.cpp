@@ -25,7 +25,8 @@ std::vector<ScreenRect> AvailableScreenAreas() {
 QPoint ReachableFramePoint(QPoint stored, QSize client, const QMargins& margins) {
   const FrameShape frame{client.width() + margins.left() + margins.right(),
                          client.height() + margins.top() + margins.bottom(), margins.top()};
-  const ScreenPoint point = ReachableFramePoint(ScreenPoint{stored.x(), stored.y()}, frame, AvailableScreenAreas());
+  const ScreenPoint point =
+      ReachableFramePoint(ScreenPoint{stored.x(), stored.y()}, frame, AvailableScreenAreas());
   return {point.x, point.y};
 }
 
