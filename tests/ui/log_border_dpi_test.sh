@@ -32,8 +32,7 @@ for dpi in 96 144 192; do
     >"$work/program/基本設定.ini"
   printf '127.0.0.1:1\r\n' >"$work/program/ServerAddr.ini"
   [ "$(id -u)" -eq 0 ] && chown nobody: "$work/program/基本設定.ini" "$work/program/ServerAddr.ini"
-  xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi
-"
+  xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$dpi")"
   rm -f "$work/run/pid"
   as_user env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" \
     QT_QPA_PLATFORM=xcb LANG=C.UTF-8 DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/no-bus \

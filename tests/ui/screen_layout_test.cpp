@@ -70,7 +70,8 @@ class ScreenLayoutTest : public MainWindowTest {
     Seed("縦位置", std::to_string(c.stored.y() * kTwipsPerPixel));
     Start();
     const WId client = window_->winId();
-    ASSERT_TRUE(WaitUntil([&] { return IsViewable(client) && FrameExtents(client).size() == 4; }))
+    // ms: a loaded machine may keep openbox busy with the screen change for seconds.
+    ASSERT_TRUE(WaitUntil([&] { return IsViewable(client) && FrameExtents(client).size() == 4; }, 20000))
         << "the window manager did not frame the window";
     const WId frame = FrameOf(client);
     const auto frameSize = [&] {

@@ -69,7 +69,12 @@ void FrameWatcher::Check() {
   if (window_ == nullptr || !window_->isVisible()) return;
   const QMargins margins = window_->frameMargins();
   const QPoint frame = window_->framePosition();
-  const FrameReport report{!margins.isNull(), ScreenPoint{frame.x(), frame.y()}};
+  // Right after openbox has reparented the window, before it has sized its
+  // frame, Qt derives negative margins from the frame's 1x1 pixels: not
+  // framed yet.
+  const bool marginsKnown = !margins.isNull() && margins.left() >= 0 && margins.top() >= 0 &&
+                            margins.right() >= 0 && margins.bottom() >= 0;
+  const FrameReport report{marginsKnown, ScreenPoint{frame.x(), frame.y()}};
   if (report.framed && !shapeKnown_) {
     // Until now the frame's size was a guess.
     shapeKnown_ = true;
