@@ -9,6 +9,7 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/program_sanitizer_settings.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs a live X display (with_display.sh)" >&2; exit 2; }
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -25,6 +26,7 @@ mkdir -p "$work/program" "$work/home" "$work/run"
 chmod 700 "$work/run"
 cp "$program" "$work/program/tokeiro"
 [ "$(id -u)" -eq 0 ] && chown -R nobody: "$work/program" "$work/home" "$work/run"
+program_sanitizer_settings "$work/run"
 
 status=0
 for dpi in 96 144 192; do
@@ -36,7 +38,7 @@ for dpi in 96 144 192; do
   rm -f "$work/run/pid"
   as_user env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" \
     QT_QPA_PLATFORM=xcb LANG=C.UTF-8 DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/no-bus \
-    DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus \
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus "${sanitizer_env[@]}" \
     /bin/sh -c 'echo $$ >"$0"; exec "$1"' "$work/run/pid" "$work/program/tokeiro" >/dev/null 2>&1 &
   for _ in $(seq 100); do
     [ -s "$work/run/pid" ] && break
@@ -61,5 +63,6 @@ for dpi in 96 144 192; do
   kill -TERM "$pid" 2>/dev/null || true
   wait || true
   pid=""
+  program_sanitizer_reports "$work/run" || status=1
 done
 exit "$status"

@@ -15,6 +15,7 @@
 #   wayland_position_test.sh PROGRAM     (under with_display.sh plain)
 set -euo pipefail
 program=$1
+source "$(dirname "${BASH_SOURCE[0]}")/program_sanitizer_settings.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs a live X display (with_display.sh)" >&2; exit 2; }
 for tool in weston xdotool xwininfo iconv; do
   command -v "$tool" >/dev/null || { echo "needs $tool (scripts/packages-test)" >&2; exit 2; }
@@ -41,6 +42,7 @@ env >"$work/program/browser.env"
 SCRIPT
 chmod 755 "$work/bin/xdg-open" "$work/program/tokeiro"
 [ "$(id -u)" -eq 0 ] && chown -R nobody: "$work/run" "$work/program" "$work/home"
+program_sanitizer_settings "$work/run"
 
 as_user env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$work/run" \
   weston --backend=headless-backend.so --socket=wl-test --width=1280 --height=1024 >"$work/weston.log" 2>&1 &
@@ -83,7 +85,7 @@ start() {
   as_user env -i PATH="$work/bin:/usr/bin:/bin" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
     XDG_RUNTIME_DIR="$work/run" DISPLAY="$display" WAYLAND_DISPLAY=wl-test WAYLAND_DEBUG=1 \
     LANG=C.UTF-8 LC_ALL=C.UTF-8 DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/no-bus \
-    DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus "${settings_env[@]}" \
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus "${sanitizer_env[@]}" "${settings_env[@]}" \
     /bin/sh -c 'echo $$ >"$0"; exec "$@"' "$work/run/pid" "$work/program/tokeiro" "$@" \
     >"$work/$case.out" 2>"$work/$case.log" &
   child=$!
@@ -113,6 +115,7 @@ stop() {
   local status=0
   wait "$child" || status=$?
   [ "$status" -eq 0 ] || fail "ended with $status, not 0"
+  program_sanitizer_reports "$work/run" || fail "a sanitizer report"
 }
 expect_position() { # LEFT TOP
   [ "$(saved 横位置)" = $'横位置='"$1"$'\r' ] || fail "横位置 saved as '$(saved 横位置)', not $1"
