@@ -57,8 +57,11 @@ for dpi in 96 144 192; do
   else
     sleep 1  # drawn
     echo -n "$dpi dpi: "
-    import -window "$window" -depth 8 ppm:- | python3 "$here/log_border_check.py" "$(awk "BEGIN { print $dpi / 96 }")" ||
+    if ! import -window "$window" -depth 8 ppm:- |
+      python3 "$here/log_border_check.py" "$(awk "BEGIN { print $dpi / 96 }")"; then
+      echo "the X resources: $(xprop -root RESOURCE_MANAGER)" >&2
       status=1
+    fi
   fi
   kill -TERM "$pid" 2>/dev/null || true
   wait || true

@@ -74,7 +74,10 @@ saved() { # KEY: its line, CR included, as the file holds it
   iconv -f CP932 -t UTF-8 <"$settings" | grep "^$1=" || true
 }
 # start DISPLAY [VAR=value]... [-- ARG...]: the program, its standard error
-# (with the Wayland client's protocol trace) in $work/$case.log.
+# (with the Wayland client's protocol trace) in $work/$case.log. The windows
+# are drawn in memory without EGL: Mesa's software driver, which Qt's EGL
+# integration would load, leaks and is unloaded before a sanitizer build's
+# leak check could name it.
 start() {
   local display=$1
   shift
@@ -84,6 +87,7 @@ start() {
   rm -f "$work/run/pid"
   as_user env -i PATH="$work/bin:/usr/bin:/bin" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
     XDG_RUNTIME_DIR="$work/run" DISPLAY="$display" WAYLAND_DISPLAY=wl-test WAYLAND_DEBUG=1 \
+    QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none \
     LANG=C.UTF-8 LC_ALL=C.UTF-8 DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/no-bus \
     DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus "${sanitizer_env[@]}" "${settings_env[@]}" \
     /bin/sh -c 'echo $$ >"$0"; exec "$@"' "$work/run/pid" "$work/program/tokeiro" "$@" \
@@ -114,7 +118,10 @@ stop() {
   kill -TERM "$pid" 2>/dev/null || true
   local status=0
   wait "$child" || status=$?
-  [ "$status" -eq 0 ] || fail "ended with $status, not 0"
+  if [ "$status" -ne 0 ]; then
+    fail "ended with $status, not 0"
+    grep -v '^\[' "$work/$case.log" | tail -n 20 >&2 # without the protocol trace
+  fi
   program_sanitizer_reports "$work/run" || fail "a sanitizer report"
 }
 expect_position() { # LEFT TOP
