@@ -1,16 +1,19 @@
 #!/bin/bash
 # Puts a Windows program and exactly the DLLs it needs into a folder, as a
 # Windows user gets it: the program, the Qt plugins asked for (in their
-# folders beside it, where Qt looks first), and every DLL that any of them
+# folders beside it, where Qt looks first), the translations asked for (in
+# translations/ beside it, where the program looks), and every DLL that any of them
 # imports, found in the search folders (Qt's bin, the MinGW-w64 runtime),
 # recursively. An import that is neither there nor a DLL of Windows itself
 # (Wine's own set stands for that) fails the deployment.
 #
-#   windows-deploy.sh [--qt PREFIX] [--plugin KIND/NAME]... [--search DIR]... DEST PROGRAM.exe
+#   windows-deploy.sh [--qt PREFIX] [--plugin KIND/NAME]... [--translation FILE.qm]... [--search DIR]...
+#                     DEST PROGRAM.exe
 #
 #   --qt PREFIX        Qt for Windows (scripts/build-qt-windows): its bin/ is searched, and
 #                      plugins come from PREFIX/plugins
 #   --plugin KIND/NAME a plugin, e.g. platforms/qwindows, copied to DEST/KIND/NAME.dll
+#   --translation FILE a Qt translation, copied to DEST/translations/
 #   --search DIR       a further folder with DLLs
 # The MinGW-w64 runtime's folders are always searched; its DLLs are stripped.
 # Prints the files it copied, with their sizes.
@@ -18,11 +21,13 @@ set -euo pipefail
 
 qt=""
 plugins=()
+translations=()
 search=()
 while [ $# -gt 2 ]; do
   case $1 in
     --qt) qt=$2 ;;
     --plugin) plugins+=("$2") ;;
+    --translation) translations+=("$2") ;;
     --search) search+=("$2") ;;
     *)
       echo "windows-deploy.sh: unknown argument '$1'" >&2
@@ -32,7 +37,7 @@ while [ $# -gt 2 ]; do
   shift 2
 done
 if [ $# -ne 2 ]; then
-  echo "usage: $0 [--qt PREFIX] [--plugin KIND/NAME]... [--search DIR]... DEST PROGRAM.exe" >&2
+  echo "usage: $0 [--qt PREFIX] [--plugin KIND/NAME]... [--translation FILE.qm]... [--search DIR]... DEST PROGRAM.exe" >&2
   exit 2
 fi
 dest=$1
@@ -69,6 +74,16 @@ for plugin in "${plugins[@]}"; do
   fi
   mkdir -p "$dest/$(dirname "$plugin")"
   copy "$qt/plugins/$plugin.dll" "$dest/$plugin.dll"
+done
+
+# Data, not code: no imports to follow.
+for translation in "${translations[@]}"; do
+  if [ ! -f "$translation" ]; then
+    echo "windows-deploy.sh: no translation $translation (Debian package qt6-translations-l10n)" >&2
+    exit 1
+  fi
+  mkdir -p "$dest/translations"
+  cp "$translation" "$dest/translations/"
 done
 
 # Imports, breadth first over everything copied.
@@ -110,4 +125,7 @@ if [ ${#unresolved[@]} -gt 0 ]; then
 fi
 for file in "${copied[@]}"; do
   printf '%10d %s\n' "$(stat -c %s "$file")" "${file#"$dest"/}"
+done
+for translation in "${translations[@]}"; do
+  printf '%10d %s\n' "$(stat -c %s "$translation")" "translations/$(basename "$translation")"
 done

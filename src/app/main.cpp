@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/host_resolver.h"
 #include "platform/program_directory.h"
@@ -19,6 +20,21 @@
 #endif
 #include "settings/settings_store.h"
 #include "ui/qt/main_window.h"
+#include "widgets/qt_translation.h"
+
+#ifndef _WIN32
+namespace {
+
+// Qt's own option, "-platform NAME" (or "--platform NAME").
+bool NamesPlatform(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+#endif
 
 int main(int argc, char* argv[]) {
 #ifdef TOKEIRO_HAS_NTS
@@ -26,7 +42,21 @@ int main(int argc, char* argv[]) {
   // for, not even at the end (see SharedTrustStore).
   tokeiro::nts::SharedTrustStore();
 #endif
+#ifndef _WIN32
+  // Qt picks Wayland whenever WAYLAND_DISPLAY is set, and under Wayland the
+  // stored window position can be neither read nor chosen: where the user
+  // chose no platform, X11 (XWayland) comes first. A list, not a bare "xcb":
+  // with no X display that would abort the start, the list falls back.
+  const bool platformChosen = NamesPlatform(argc, argv) || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+  if (!platformChosen) qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+#endif
   QApplication app(argc, argv);
+#ifndef _WIN32
+  // Not for the programs started from here, such as the browser of the web links.
+  if (!platformChosen) qunsetenv("QT_QPA_PLATFORM");
+#endif
+  // The program's texts are Japanese on every system; Qt's context menus too.
+  tokeiro::InstallQtJapaneseTranslation(app);
   // Lets the desktop match the window to the installed .desktop file and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tokeiro.Tokeiro"));
   // The program ends with its main window, also while that is hidden in the

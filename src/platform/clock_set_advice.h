@@ -12,8 +12,8 @@ inline constexpr std::uint32_t kWin32AccessDenied = 5;         // ERROR_ACCESS_D
 inline constexpr std::uint32_t kWin32PrivilegeNotHeld = 1314;  // ERROR_PRIVILEGE_NOT_HELD
 
 // The program's own line after the system's message for a refused set on
-// Windows: how to run with the right. Empty for any other error, where
-// running elevated would not help.
+// Windows: how to run with the right, in lines separated by '\n'. Empty for
+// any other error, where running elevated would not help.
 std::string WindowsClockSetAdvice(std::uint32_t error);
 
 }  // namespace tokeiro

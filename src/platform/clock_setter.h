@@ -17,8 +17,9 @@ struct ClockSetResult {
   // Refused because the service that sets the clock could not be asked (no bus,
   // nobody owns its name, its start failed): it never saw the request.
   bool serviceUnreachable = false;
-  // UTF-8, the program's own line after the reason: how to get the right to
-  // set the clock. Empty when there is nothing to advise.
+  // UTF-8, the program's own lines after the reason (separated by '\n', each
+  // within the log's width): how to get the right to set the clock. Empty
+  // when there is nothing to advise.
   std::string advice = {};
 };
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "base/step_guard.h"
 #include "sync/correction_entry.h"
@@ -147,7 +148,13 @@ void ReplyEvaluation::WriteLateAnswer() {
 
 void ReplyEvaluation::WriteRefusalReason(const ClockSetResult& refusal) {
   GuardStep([&] { deps_.log.WriteLog(RefusalReasonLine(refusal.reason), LogKind::kError); });
-  if (!refusal.advice.empty()) GuardStep([&] { deps_.log.WriteLog(refusal.advice, LogKind::kNotice); });
+  // One log line for each of the advice's lines.
+  std::string_view advice = refusal.advice;
+  while (!advice.empty()) {
+    const std::size_t end = advice.find('\n');
+    GuardStep([&] { deps_.log.WriteLog(std::string(advice.substr(0, end)), LogKind::kNotice); });
+    advice.remove_prefix(end == std::string_view::npos ? advice.size() : end + 1);
+  }
 }
 
 void ReplyEvaluation::LeavePendingSet() {

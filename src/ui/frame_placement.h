@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace tokeiro {
 
 // A point on the screen, pixels.
@@ -8,6 +10,35 @@ struct ScreenPoint {
   int y = 0;
   friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
+
+// A rectangle on the screen, pixels: its top-left corner and its size.
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// The main window's frame, title bar included, pixels.
+struct FrameShape {
+  int width = 0;
+  int height = 0;
+  int titleBarHeight = 0;  // from the frame's top edge to the client area
+};
+
+// How much of the title bar's width must lie on one screen for the user to
+// take hold of it, pixels.
+inline constexpr int kReachableTitleBarWidth = 100;
+
+// Where the frame goes for a stored top-left point, given each screen's
+// available area (the desktop without its panels). The stored point holds
+// when the title bar's full height and kReachableTitleBarWidth of its width
+// lie within one area. Otherwise the frame moves wholly into the area nearest
+// the stored frame, as little as it can (its top-left corner inside the area
+// when the frame is larger than the area). No areas: the stored point holds.
+ScreenPoint ReachableFramePoint(ScreenPoint stored, const FrameShape& frame,
+                                const std::vector<ScreenRect>& areas);
 
 // What the window system says of the main window's frame after a change.
 struct FrameReport {

@@ -50,7 +50,7 @@ echo "Depends: $depends"
 # Package names alone, one a line: "libc6 (>= 2.34), a | b" gives libc6, a, b.
 names=$(tr ',|' '\n\n' <<<"$depends" | awk 'NF { print $1 }')
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6dbus6 libqt6svg6 qt6-qpa-plugins \
-  fonts-ipafont-gothic libc6 libstdc++6; do
+  qt6-translations-l10n fonts-ipafont-gothic libc6 libstdc++6; do
   grep -Fxq "$package" <<<"$names" || fail "Depends lacks $package"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tokeiro ] || fail "the package is not named tokeiro"

@@ -17,7 +17,7 @@
 #include "hostile_ca_file.h"
 #include "nts/trust_store.h"
 #include "nts_servers.h"
-#include "platform/qt/qt_key_exchanger.h"
+#include "nts/qt/qt_key_exchanger.h"
 #include "qt_event_loop.h"
 #include "scratch_directory.h"
 
@@ -81,7 +81,7 @@ struct Finished {
 };
 
 NtsKeyExchangeTarget LoopbackTarget(std::uint16_t port, std::string caFile = {}) {
-  return {"127.0.0.1", kLoopback, port, std::move(caFile)};
+  return {"127.0.0.1", {Endpoint::FromIpv4(kLoopback, port)}, std::move(caFile)};
 }
 
 TEST(KeyExchangeTrustWait, TheLoopRunsWhileTheStoreLoadsAndTheTimeLimitStartsAfterIt) {

@@ -33,7 +33,12 @@ TEST(WindowsClockSetAdviceTest, NamesBothWaysToTheRight) {
   const std::string advice = WindowsClockSetAdvice(kWin32PrivilegeNotHeld);
   EXPECT_NE(advice.find("管理者として実行"), std::string::npos) << advice;
   EXPECT_NE(advice.find("「ログオン時に起動」"), std::string::npos) << advice;
-  EXPECT_EQ(advice.find_first_of("\r\n"), std::string::npos) << "one log line";
+  EXPECT_EQ(advice,
+            "時刻を設定するには、管理者として実行するか、\n"
+            "インストーラで「ログオン時に起動」を選んで\n"
+            "入れ直してください。")
+      << "the same words in three log lines (their width: LogViewFont)";
+  EXPECT_EQ(advice.find('\r'), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "completion_keeping_setter.h"
 #include "engine_fixture.h"
+#include "platform/clock_set_advice.h"
 #include "sync/exchange_messages.h"
 
 namespace tokeiro::testing {
@@ -426,6 +427,24 @@ TEST_F(ReplyEvaluationTest, RefusalAdviceFollowsTheReasonInALineOfItsOwn) {
   EXPECT_EQ(lines[lines.size() - 2].kind, LogKind::kError);
   EXPECT_EQ(lines.back().kind, LogKind::kNotice);
   EXPECT_EQ(end.count(), 1);
+}
+
+// Windows' advice comes in lines that fit the log's width: each a log line of
+// its own, all in the advice's colour.
+TEST_F(ReplyEvaluationTest, RefusalAdviceOfSeveralLinesKeepsItsLines) {
+  ClockSetResult refusal{false, "クライアントは要求された特権を保有していません。"};
+  refusal.advice = WindowsClockSetAdvice(kWin32PrivilegeNotHeld);
+  setter.AnswerWith(refusal);
+  DeliverReply();
+  const std::vector<std::string> text = log.TextLines();
+  ASSERT_GE(text.size(), 4u);
+  EXPECT_EQ(text[text.size() - 4], "理由: クライアントは要求された特権を保有していません。");
+  EXPECT_EQ(std::vector<std::string>(text.end() - 3, text.end()),
+            (std::vector<std::string>{"時刻を設定するには、管理者として実行するか、",
+                                      "インストーラで「ログオン時に起動」を選んで", "入れ直してください。"}));
+  const auto& lines = log.lines();
+  for (std::size_t i = lines.size() - 3; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].kind, LogKind::kNotice) << i;
 }
 
 // Notes how much of the log existed when the clock was asked to change.

@@ -15,10 +15,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "log_test_support.h"
+#include "platform/clock_set_advice.h"
 #include "platform/qt/clipboard_qt.h"
 #include "ui/activity_log_model.h"
+#include "ui/qt/main_window_layout.h"
+#include "widgets/twips.h"
 
 namespace tokeiro {
 namespace {
@@ -339,6 +344,52 @@ TEST(LogView, OutlivesItsModel) {
   SendKey(view, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
   EXPECT_TRUE(clipboard.calls.empty());
   EXPECT_EQ(view.document()->toPlainText(), QStringLiteral("abc\n"));
+}
+
+// Windows' advice after a refused set, line by line within the log's width as
+// the main window places it (at 96 dpi), also with the vertical scroll bar of a
+// full log: no line needs the horizontal scroll bar, which the same words on
+// one line do.
+TEST(LogViewFont, TheClockSetAdviceFitsTheLogsWidth) {
+  App();
+#ifdef _WIN32
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+    GTEST_SKIP() << "offscreen Qt for Windows does not see the system's fonts; run on the windows platform";
+  }
+#endif
+  const std::string advice = WindowsClockSetAdvice(kWin32PrivilegeNotHeld);
+  ASSERT_NE(advice.find('\n'), std::string::npos);
+  const ControlPlacement* placement = nullptr;
+  for (const ControlPlacement& control : kMainWindowLayout) {
+    if (std::string_view(control.name) == "txtLog") placement = &control;
+  }
+  ASSERT_NE(placement, nullptr);
+  constexpr double kTwipsPerPixel = 15;  // 96 dpi
+  const QSize size(TwipsToPixels(placement->width, kTwipsPerPixel),
+                   TwipsToPixels(placement->height, kTwipsPerPixel));
+
+  const auto widest = [&](const std::vector<std::string>& lines) {
+    RecordingClipboard clipboard;
+    ActivityLogModel log(clipboard);
+    LogView view(log);
+    view.resize(size);
+    view.show();
+    for (int i = 0; i < 40; ++i) log.WriteLog("line " + std::to_string(i), LogKind::kPlain);
+    for (const std::string& line : lines) log.WriteLog(line, LogKind::kNotice);
+    QApplication::processEvents();
+    EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+    return view.horizontalScrollBar()->maximum();
+  };
+  std::vector<std::string> lines;
+  std::string oneLine;
+  for (std::size_t start = 0; start <= advice.size();) {
+    const std::size_t end = std::min(advice.find('\n', start), advice.size());
+    lines.push_back(advice.substr(start, end - start));
+    oneLine += lines.back();
+    start = end + 1;
+  }
+  EXPECT_EQ(widest(lines), 0) << "a line is wider than the log";
+  EXPECT_GT(widest({oneLine}), 0) << "the check sees a line too wide";
 }
 
 }  // namespace

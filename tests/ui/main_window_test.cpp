@@ -201,7 +201,8 @@ TEST_F(MainWindowTest, ClosingSavesThePositionAndKeepsWhatTheProgramDoesNotKnow)
 }
 
 // A position at or beyond the ends of the twips range is saved on its own side,
-// not wrapped round in the conversions between twips and pixels.
+// not wrapped round in the conversions between twips and pixels. A stored one
+// is first brought onto the screen: the negative end to its left and top edges.
 TEST_F(MainWindowTest, APositionAtTheEndsOfTheTwipsRangeIsSavedOnItsOwnSide) {
   struct Case {
     const char* stored;
@@ -228,7 +229,8 @@ TEST_F(MainWindowTest, APositionAtTheEndsOfTheTwipsRangeIsSavedOnItsOwnSide) {
       const std::string saved = ReadIniValue("Client", key, "", SettingsFile());
       ASSERT_FALSE(saved.empty()) << key;
       const long long value = std::stoll(saved);
-      EXPECT_TRUE(c.negative ? value < 0 : value > 0) << key << "=" << saved;
+      const bool onItsSide = c.negative ? (c.movedTo ? value < 0 : value == 0) : value > 0;
+      EXPECT_TRUE(onItsSide) << key << "=" << saved;
     }
   }
 }

@@ -6,6 +6,7 @@
 #   sni    a StatusNotifierWatcher with a host on the session bus, beside the
 #          XEmbed tray: Qt's icon takes the D-Bus path then
 # Usage: with_display.sh MODE PROGRAM [ARGS...]
+# TOKEIRO_TEST_SCREEN: the display's size and depth (default 1024x768x24).
 set -euo pipefail
 mode=$1
 shift
@@ -25,21 +26,42 @@ watcher=none
 DBUS_SESSION_BUS_ADDRESS=$("$here/start_tray_watcher.sh" "$work/bus" "$watcher")
 export DBUS_SESSION_BUS_ADDRESS TOKEIRO_TEST_WATCHER_LOG="$work/bus/mock.log"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${TOKEIRO_TEST_SCREEN:-1024x768x24}" -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+# Up to 30 s: on a loaded machine Xvfb may take seconds to open its display.
+for _ in $(seq 600); do
   [ -s "$work/display" ] && break
   sleep 0.05
 done
+if [ ! -s "$work/display" ]; then
+  echo "with_display.sh: Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
 display=":$(head -n 1 "$work/display")"
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# A window mapped before the window manager manages the screen may never be exposed.
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
+# A window mapped before the window manager manages the screen may never be
+# exposed. Under load a display that Xvfb has just announced may refuse its
+# first client: openbox then ends at once, and is started again.
+wm=""
+for _ in 1 2 3; do
+  openbox >>"$work/openbox.log" 2>&1 &
+  openbox=$!
+  pids+=($openbox)
+  for _ in $(seq 200); do # up to 10 s
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && wm=1 && break
+    kill -0 "$openbox" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$wm" ] && break
+  kill "$openbox" 2>/dev/null || true
+  sleep 0.5
 done
+if [ -z "$wm" ]; then
+  echo "with_display.sh: openbox did not manage the screen of $display:" >&2
+  cat "$work/openbox.log" "$work/xvfb.log" >&2
+  exit 1
+fi
 if [ "$mode" = tray ] || [ "$mode" = sni ]; then
   trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 28 \
     >"$work/trayer.log" 2>&1 &

@@ -1,10 +1,11 @@
 #!/bin/bash
 # The program's folder for Windows holds tokeiro.exe and exactly the files it
-# needs to start on a Windows without Qt: no test plugin (offscreen), no
-# import left to chance (each DLL that any file imports is in the folder or
-# one of Windows' own), nothing unstripped; besides them only its licences
-# (licenses/, checked by check_windows_notices.sh). tokeiro.exe keeps ASLR,
-# high-entropy ASLR and DEP, and has the stack protector (libssp-0.dll).
+# needs to start on a Windows without Qt, and Qt's Japanese translation: no
+# test plugin (offscreen), no import left to chance (each DLL that any file
+# imports is in the folder or one of Windows' own), nothing unstripped; besides
+# them only its licences (licenses/, checked by check_windows_notices.sh).
+# tokeiro.exe keeps ASLR, high-entropy ASLR and DEP, and has the stack
+# protector (libssp-0.dll).
 #
 #   check_windows_folder.sh FOLDER
 set -u
@@ -21,7 +22,8 @@ libstdc++-6.dll
 libwinpthread-1.dll
 platforms/qwindows.dll
 styles/qwindowsvistastyle.dll
-tokeiro.exe"
+tokeiro.exe
+translations/qtbase_ja.qm"
 if [ ! -f "$folder/tokeiro.exe" ]; then
   echo "FAIL: no $folder/tokeiro.exe (target tokeiro_windows_folder)" >&2
   exit 1
@@ -34,6 +36,8 @@ if [ "$actual" != "$(LC_ALL=C sort <<<"$expected")" ]; then
   status=1
 fi
 while IFS= read -r file; do
+  # Qt's translations are data: no imports, nothing to strip.
+  [[ $file == *.qm ]] && continue
   while read -r name; do
     lower=${name,,}
     [[ $lower == api-ms-win-* || $lower == ext-ms-win-* ]] && continue

@@ -53,6 +53,7 @@ check "the program is in Program Files" [ -f "$installed/tokeiro.exe" ]
 check "the uninstaller is beside it" [ -f "$installed/uninstall.exe" ]
 licences_installed() { [ -f "$installed/licenses/Tokeiro.txt" ] && [ -f "$installed/licenses/README.txt" ]; }
 check "and the licences, in licenses/" licences_installed
+check "Qt's Japanese translation is in translations/ beside it" [ -f "$installed/translations/qtbase_ja.qm" ]
 check "the Start menu has its shortcut" [ -f "$shortcut" ]
 # A shell link keeps its target's path in the ANSI code page, in UTF-16 or both.
 shortcut_target() {

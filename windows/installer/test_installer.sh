@@ -21,7 +21,8 @@ if [ ! -f "$folder/tokeiro.exe" ]; then
   }
   folder=$cross/installer-stand-in/Tokeiro
   rm -rf "$folder"
-  bash "$repo/cmake/windows-deploy.sh" "$folder" "$stand_in" >/dev/null
+  bash "$repo/cmake/windows-deploy.sh" --translation /usr/share/qt6/translations/qtbase_ja.qm "$folder" "$stand_in" \
+    >/dev/null
   mv "$folder/$(basename "$stand_in")" "$folder/tokeiro.exe"
   bash "$repo/cmake/windows-licenses.sh" "$repo" "$folder" \
     "$(sed -n 's/^project(Tokeiro VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")"
@@ -35,6 +36,7 @@ stat -c '  %s  %n' "${packages[@]}"
 # Everything under Tokeiro/, in the order of the names' bytes.
 entries=$(unzip -Z1 "${packages[0]}")
 if ! grep -qx 'Tokeiro/tokeiro.exe' <<<"$entries" || ! grep -qx 'Tokeiro/licenses/Tokeiro.txt' <<<"$entries" ||
+  ! grep -qx 'Tokeiro/translations/qtbase_ja.qm' <<<"$entries" ||
   grep -qv '^Tokeiro/' <<<"$entries" ||
   [ "$entries" != "$(LC_ALL=C sort <<<"$entries")" ]; then
   echo "test_installer.sh: the zip does not hold the folder Tokeiro/ in order:" >&2

@@ -4,6 +4,8 @@
 #include <QMargins>
 #include <QWindow>
 
+#include "ui/qt/window_system_geometry.h"
+
 #if __has_include(<xcb/xcb.h>)
 #include <xcb/xcb.h>
 #define TOKEIRO_HAS_XCB 1
@@ -67,7 +69,20 @@ void FrameWatcher::Check() {
   if (window_ == nullptr || !window_->isVisible()) return;
   const QMargins margins = window_->frameMargins();
   const QPoint frame = window_->framePosition();
-  const FrameReport report{!margins.isNull(), ScreenPoint{frame.x(), frame.y()}};
+  // Right after openbox has reparented the window, before it has sized its
+  // frame, Qt derives negative margins from the frame's 1x1 pixels: not
+  // framed yet.
+  const bool marginsKnown = !margins.isNull() && margins.left() >= 0 && margins.top() >= 0 &&
+                            margins.right() >= 0 && margins.bottom() >= 0;
+  const FrameReport report{marginsKnown, ScreenPoint{frame.x(), frame.y()}};
+  if (report.framed && !shapeKnown_) {
+    // Until now the frame's size was a guess.
+    shapeKnown_ = true;
+    const ScreenPoint stored = placement_.stored();
+    const QPoint target = ReachableFramePoint(QPoint(stored.x, stored.y), window_->size(), margins);
+    if (target != QPoint(stored.x, stored.y))
+      placement_ = FramePlacement(ScreenPoint{target.x(), target.y()});
+  }
   switch (placement_.OnReport(report)) {
     case FramePlacement::Step::kMove: {
       // The client area's point from the margins now known: no window

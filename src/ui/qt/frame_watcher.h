@@ -10,7 +10,9 @@ class QWindow;
 
 namespace tokeiro {
 
-// Follows a shown top-level window until its frame stands at the stored point.
+// Follows a shown top-level window until its frame stands at the stored point,
+// or, when the title bar could not be reached there, at the nearest point
+// on a screen (judged once the frame's size is known).
 // It looks again whenever the window system reports a change to the window:
 // a move, and on X11 every event for the window (the window manager's
 // _NET_FRAME_EXTENTS, its reparenting), because a window manager may frame a
@@ -33,6 +35,7 @@ class FrameWatcher : public QObject, public QAbstractNativeEventFilter {
   QPointer<QWindow> window_;
   quintptr windowId_;
   FramePlacement placement_;
+  bool shapeKnown_ = false;
   bool checkQueued_ = false;
   bool filtering_ = false;
 };

@@ -25,6 +25,7 @@
 #include "ui/qt/log_view.h"
 #include "ui/qt/main_window_layout.h"
 #include "ui/qt/notification_area.h"
+#include "ui/qt/window_system_geometry.h"
 #include "ui/version.h"
 #include "ui/web_links.h"
 #include "ui/window_title.h"
@@ -295,17 +296,25 @@ QPoint frmMain::StoredFramePoint() const {
 // follow. Qt keeps the request only when the window already has its final size
 // when it is shown; a size change then would turn the point into the client
 // area's, and the title bar would start above the screen.
+// A stored point from which the title bar cannot be reached (another screen
+// layout, a monitor since unplugged) becomes the nearest point on a screen;
+// the frame's margins are a guess until the window manager has framed it
+// (none on X11, known at once on Windows).
 void frmMain::PlaceFrame() {
   const QPoint stored = StoredFramePoint();
   adjustSize();
   move(stored);
   create();
-  windowHandle()->setFramePosition(stored);
+  if (!WindowPositionsKnown()) return;
+  const QPoint target = ReachableFramePoint(stored, size(), windowHandle()->frameMargins());
+  if (target != stored) move(target);
+  windowHandle()->setFramePosition(target);
 }
 
 // Where the window manager really put the frame shows only after the window is
 // shown; the watcher moves it back to the stored point if it went elsewhere.
 void frmMain::WatchFrame() {
+  if (!WindowPositionsKnown()) return;
   const QPoint stored = StoredFramePoint();
   new FrameWatcher(*windowHandle(), ScreenPoint{stored.x(), stored.y()});
 }
@@ -321,7 +330,8 @@ void frmMain::Unload() {
   GuardStep([&] { notification_->Remove(); });
   GuardStep([&] { engine_->Shutdown(); });
   GuardStep([&] {
-    if ((windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) == 0) {
+    // Under Wayland the position read back is made up: the stored one stays.
+    if ((windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) == 0 && WindowPositionsKnown()) {
       const double tpp = TwipsPerPixel(this);
       settings_.windowTop = PixelsToTwips(pos().y(), tpp);
       settings_.windowLeft = PixelsToTwips(pos().x(), tpp);
