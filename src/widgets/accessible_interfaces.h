@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+namespace tokeiro {
+
+// Gives assistive technology what Qt's own interfaces cannot: a LabelButton
+// is a push button with a Press action, named by its caption (or by its
+// action), and a combo box is named by its accessible name, where Qt on Linux
+// names an editable one by its text. Installed once; call it before such a
+// widget is made.
+void InstallAccessibleInterfaces();
+
+}  // namespace tokeiro
