@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "ui/qt/log_announcer.h"
 #include "widgets/colors.h"
 #include "widgets/japanese_font.h"
 
@@ -61,6 +62,7 @@ LogView::LogView(ActivityLogModel& model, QWidget* parent) : QPlainTextEdit(pare
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &LogView::TakeSelectionIntoModel);
   model_->SetObserver(this);
   OnReset();
+  new LogAnnouncer(*this);
 }
 
 LogView::~LogView() {

@@ -179,7 +179,7 @@ void frmMain::BuildKeyboardAccess() {
   Label1_0->setBuddy(cboServer);
   cboServer->setAccessibleName(Label1_0->text());
   cboServer->lineEdit()->setAccessibleName(Label1_0->text());
-  cboServer->lineEdit()->installEventFilter(this);
+  cboServer->installEventFilter(this);  // its text box's keys come through it
   txtLog->setAccessibleName(QStringLiteral("ログ"));
   QWidget* order[] = {cboServer, chkAlways, chkOffset, lblState, lblStop, lblSet, lblEnd, txtLog};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
@@ -424,7 +424,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     buttonColors_.SurfaceMove();
     ApplyLabelButtonColors();
   }
-  if (cboServer != nullptr && watched == cboServer->lineEdit()) ServerBoxKey(event);
+  if (watched == cboServer && cboServer != nullptr) ServerBoxKey(event);
   return QMainWindow::eventFilter(watched, event);
 }
 
