@@ -28,7 +28,10 @@ LogAnnouncer::LogAnnouncer(QPlainTextEdit& log) : QObject(&log), log_(log) {
 }
 
 void LogAnnouncer::OnContentsChange(int from, int removed, int added) {
-  if (!QAccessible::isActive()) return;
+  if (quiet_) {
+    Announce();
+    return;
+  }
   QString inserted;
   if (added > 0) {
     QTextCursor cursor(log_.document());
@@ -73,8 +76,10 @@ void LogAnnouncer::Announce() {
   while (start < text.size()) {
     const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
     const qsizetype length = end < 0 ? text.size() - start : end + 1 - start;
-    QAccessibleTextInsertEvent event(&log_, position, text.mid(start, length));
+    const QString line = text.mid(start, length);
+    QAccessibleTextInsertEvent event(&log_, position, line);
     QAccessible::updateAccessibility(&event);
+    emit LineAnnounced(position, line);
     position += static_cast<int>(length);
     start += length;
   }

@@ -20,6 +20,13 @@ class LogAnnouncer : public QObject {
  public:
   explicit LogAnnouncer(QPlainTextEdit& log);
 
+  // While the whole text is shown anew, nothing is new to the listener.
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+
+ signals:
+  // Each line announced, where it starts in the document.
+  void LineAnnounced(int position, const QString& line);
+
  private:
   void OnContentsChange(int from, int removed, int added);
   void Announce();
@@ -28,6 +35,7 @@ class LogAnnouncer : public QObject {
   int pendingFrom_ = -1;  // document position of the text not yet announced
   QString pending_;
   bool queued_ = false;
+  bool quiet_ = false;
 };
 
 }  // namespace tokeiro

@@ -4,13 +4,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
-#include <QShortcut>
-
-#include "base/step_guard.h"
 
 namespace tokeiro {
 namespace {
@@ -54,18 +50,20 @@ MenuBarKeys::MenuBarKeys(QWidget& window, QMenuBar& bar, QMenuBar& rightBar, QAc
   rightBar_.setStyle(rightBarStyle_);
   bar_.installEventFilter(this);
   if (webMenu_ != nullptr) webMenu_->installEventFilter(this);
-  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &window_);
-  connect(f10, &QShortcut::activated, this, [this] { GuardStep([&] { EnterMenuBar(); }); });
+  // F10 as no control takes it: it reaches the window.
+  window_.installEventFilter(this);
 }
 
 // The menu bar enters its keyboard mode when Alt is released with nothing
-// pressed meanwhile; F10 plays that to it.
+// pressed meanwhile; F10 plays that to it. A key event reports the state
+// before the key, so the press of Alt itself carries no Alt.
 void MenuBarKeys::EnterMenuBar() {
   if (InKeyboardMode()) return;
-  QKeyEvent altOverride(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-  QCoreApplication::sendEvent(&window_, &altOverride);
-  QKeyEvent altRelease(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-  QCoreApplication::sendEvent(&window_, &altRelease);
+  QObject& bar = bar_;
+  QKeyEvent altPressed(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+  bar.eventFilter(&window_, &altPressed);
+  QKeyEvent altReleased(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  bar.eventFilter(&window_, &altReleased);
 }
 
 bool MenuBarKeys::InKeyboardMode() const { return bar_.hasFocus() && bar_.activeAction() != nullptr; }
@@ -79,6 +77,14 @@ void MenuBarKeys::OpenWebLinks() {
 
 bool MenuBarKeys::eventFilter(QObject* watched, QEvent* event) {
   try {
+    if (watched == &window_ && event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+          !key->isAutoRepeat()) {
+        EnterMenuBar();
+        return true;
+      }
+    }
     if (watched == &bar_ && IsLeftOrRight(event) && InKeyboardMode()) {
       OpenWebLinks();
       return true;
@@ -90,7 +96,8 @@ bool MenuBarKeys::eventFilter(QObject* watched, QEvent* event) {
       QAction* active = webMenu_->activeAction();
       if (key->key() == Qt::Key_Right && active != nullptr && active->menu() != nullptr) return false;
       webMenu_->hide();
-      EnterMenuBar();
+      // Once the menu has let go of the keyboard.
+      QMetaObject::invokeMethod(this, &MenuBarKeys::EnterMenuBar, Qt::QueuedConnection);
       return true;
     }
   } catch (...) {
