@@ -129,6 +129,11 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     return new LabelButtonAccessible(static_cast<LabelButton*>(object));
   }
   if (className == QLatin1String("QComboBox")) return new ComboBoxAccessible(static_cast<QComboBox*>(object));
+  // A plain widget made a dialog window is a dialog, not a client area.
+  auto* widget = static_cast<QWidget*>(object);
+  if (className == QLatin1String("QWidget") && widget->isWindow() && widget->windowType() == Qt::Dialog) {
+    return new QAccessibleWidget(widget, QAccessible::Dialog);
+  }
   return nullptr;
 }
 
