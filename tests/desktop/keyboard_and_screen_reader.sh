@@ -106,9 +106,12 @@ if [ "${1:-}" = --inner ]; then
   # The menu bar: F10, over to the web links and back, Esc.
   key F10
   focus_is "menu item: ﾀｽｸﾄﾚｲへ"
-  key Right
-  focus_is "menu item: WEB(´∀｀)"
-  key Left
+  reader hears Right >"$work/run/heard.txt"
+  grep -qx "menu item: WEB(´∀｀)" "$work/run/heard.txt" ||
+    { echo "FAIL: Right did not reach the web links; heard:" >&2; cat "$work/run/heard.txt" >&2; exit 1; }
+  reader hears Left >"$work/run/heard.txt"
+  grep -qx "menu item: ﾀｽｸﾄﾚｲへ" "$work/run/heard.txt" ||
+    { echo "FAIL: Left did not come back; heard:" >&2; cat "$work/run/heard.txt" >&2; exit 1; }
   focus_is "menu item: ﾀｽｸﾄﾚｲへ"
   key Escape
   focus_is "push button: 接続"

@@ -10,8 +10,10 @@
                               caption), on 設定 opens the dialog, on 設定する
                               applies, on 終了 ends the program.
   screen_reader.py log-text   prints the log's text,
-  screen_reader.py focused    the role and name of what has the focus (both
-                              for the keyboard test, which only reads here).
+  screen_reader.py focused    the role and name of what has the focus,
+  screen_reader.py hears KEY...  presses the keys with xdotool and prints
+                              what gained the focus (these three for the
+                              keyboard test, which only reads here).
 
 Actions are checked by their name "Press", never by their localised name.
 Exits 1 with the failures listed.
@@ -94,17 +96,18 @@ def check(root, role, name, action=None, description=None):
 class Listener:
     """The events a screen reader speaks from, caught on a thread of their own."""
 
-    def __init__(self):
+    def __init__(self, *kinds):
         self.events = []
         self.lock = threading.Lock()
         pyatspi.Registry.registerEventListener(
-            self.on_event, "object:text-changed:insert", "object:property-change:accessible-description")
+            self.on_event, *(kinds or ("object:text-changed:insert", "object:property-change:accessible-description")))
         self.thread = threading.Thread(target=pyatspi.Registry.start, daemon=True)
         self.thread.start()
 
     def on_event(self, event):
         try:
-            entry = (event.type, event.source.name, event.source.description, event.any_data)
+            entry = (event.type, event.source.name, event.source.description, event.any_data, event.detail1,
+                     event.source.getRoleName())
         except Exception:
             return
         with self.lock:
@@ -208,20 +211,42 @@ def log_text():
 
 
 def focused():
+    """The deepest focused control: a menu bar has the focus while one of its
+    items does; the parts of a control (fillers) are not controls."""
     app = application()
     if app is None:
         fail("no program")
         return
+    found = "nothing"
     for node in walk(app):
         try:
-            if node.getRoleName() != "frame" and node.getState().contains(pyatspi.STATE_FOCUSED):
-                print(f"{node.getRoleName()}: {node.name}")
-                return
+            role = node.getRoleName()
+            if role in ("frame", "filler") or not node.getState().contains(pyatspi.STATE_FOCUSED):
+                continue
+            # A list's current item reads focused while the list itself is not.
+            if role == "list item" and not node.parent.getState().contains(pyatspi.STATE_FOCUSED):
+                continue
+            found = f"{role}: {node.name}"
         except Exception:
             continue
-    print("nothing")
+    print(found)
+
+
+def hears(*keys):
+    """Presses the keys (xdotool) and prints what gained the focus meanwhile,
+    one "role: name" a line: what a screen reader speaks. The pop-up menus of
+    the menu bar are reached only this way, not by walking the tree."""
+    import subprocess
+    listener = Listener("object:state-changed:focused")
+    time.sleep(1)
+    subprocess.run(["xdotool", "key", *keys], check=True)
+    time.sleep(1)
+    listener.stop()
+    for event in listener.events:
+        if event[4] == 1:
+            print(f"{event[5]}: {event[1]}")
 
 
 if __name__ == "__main__":
-    {"tree": tree, "log-text": log_text, "focused": focused}[sys.argv[1]]()
+    {"tree": tree, "log-text": log_text, "focused": focused, "hears": hears}[sys.argv[1]](*sys.argv[2:])
     sys.exit(1 if failures else 0)
