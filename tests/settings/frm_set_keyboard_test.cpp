@@ -73,10 +73,10 @@ TEST_F(frmSetKeyboardTest, TabGoesThroughTheLeftHalfThenTheServerEditorInReading
   settings.resident = kYes;  // the interval box is enabled
   frmSet& dialog = Open();
   EXPECT_EQ(dialog.focusWidget(), dialog.txtNtpPort);
-  const std::vector<QWidget*> expected = {dialog.chkStrtup, dialog.chkAlways, dialog.txtAutoSet, dialog.txtGosa,
-                                          dialog.txtOuto,   dialog.txtOffset, dialog.lblSet,     dialog.lblEnd,
-                                          dialog.lstServer, dialog.txtServer, dialog.lblAdd,     dialog.lblEdit,
-                                          dialog.lblDel,    dialog.txtNtpPort};
+  const std::vector<QWidget*> expected = {
+      dialog.chkStrtup, dialog.chkAlways, dialog.txtAutoSet, dialog.txtGosa,   dialog.txtOuto,
+      dialog.txtOffset, dialog.lblSet,    dialog.lblEnd,     dialog.lstServer, dialog.txtServer,
+      dialog.lblAdd,    dialog.lblEdit,   dialog.lblDel,     dialog.txtNtpPort};
   for (QWidget* next : expected) {
     Press(dialog.focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(dialog.focusWidget(), next) << next->objectName().toStdString();
@@ -94,8 +94,8 @@ TEST_F(frmSetKeyboardTest, EnterAppliesAndEscCancelsFromWhereverTheFocusIs) {
     Outcome outcome;
   };
   const Case cases[] = {
-      {"txtNtpPort", Qt::Key_Return, Outcome::kApplied}, {"txtGosa", Qt::Key_Enter, Outcome::kApplied},
-      {"chkStrtup", Qt::Key_Return, Outcome::kApplied},  {"lstServer", Qt::Key_Return, Outcome::kApplied},
+      {"txtNtpPort", Qt::Key_Return, Outcome::kApplied},  {"txtGosa", Qt::Key_Enter, Outcome::kApplied},
+      {"chkStrtup", Qt::Key_Return, Outcome::kApplied},   {"lstServer", Qt::Key_Return, Outcome::kApplied},
       {"txtOffset", Qt::Key_Escape, Outcome::kCancelled}, {"chkAlways", Qt::Key_Escape, Outcome::kCancelled},
       {"lstServer", Qt::Key_Escape, Outcome::kCancelled}, {"lblSet", Qt::Key_Return, Outcome::kApplied},
       {"lblSet", Qt::Key_Space, Outcome::kApplied},       {"lblEnd", Qt::Key_Return, Outcome::kCancelled},

@@ -99,8 +99,9 @@ class KeyboardAccessTest : public MainWindowTest {
   }
   void FocusOn(QWidget* widget) {
     widget->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(RunEventsUntil([&] { return QApplication::focusWidget() == widget->focusProxy() ||
-                                            QApplication::focusWidget() == widget; }));
+    ASSERT_TRUE(RunEventsUntil([&] {
+      return QApplication::focusWidget() == widget->focusProxy() || QApplication::focusWidget() == widget;
+    }));
   }
 
   std::size_t Sent() const { return socket_.sent().size(); }
@@ -119,7 +120,8 @@ TEST_F(KeyboardAccessTest, TabVisitsEveryControlInReadingOrderAndAClickTakesNoFo
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr) << name;
     // The combo box's text box takes the focus for it.
-    const QWidget* owner = focus->parentWidget() == Child<QWidget>("cboServer") ? focus->parentWidget() : focus;
+    const QWidget* owner =
+        focus->parentWidget() == Child<QWidget>("cboServer") ? focus->parentWidget() : focus;
     EXPECT_EQ(owner->objectName(), QString::fromLatin1(name));
   }
   for (const char* name : {"lblStop", "lblSet", "lblEnd", "lblState"}) {

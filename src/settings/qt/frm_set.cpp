@@ -236,7 +236,8 @@ void frmSet::BuildKeyboardAccess() {
   name(txtGosa, Label1[2], Label1[2]->text());
   name(txtOuto, Label1[4], Label1[4]->text());
   name(txtStratum, Label1[3], Label1[3]->text());
-  name(txtOffset, Label1[1], Frame1->title() + QStringLiteral(" [") + Label1[1]->text() + QStringLiteral("]"));
+  name(txtOffset, Label1[1],
+       Frame1->title() + QStringLiteral(" [") + Label1[1]->text() + QStringLiteral("]"));
   name(lstServer, nullptr, QStringLiteral("NTPサーバのリスト"));
   name(txtServer, nullptr, QStringLiteral("NTPサーバのアドレス"));
   txtServer->installEventFilter(this);

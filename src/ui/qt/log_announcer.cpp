@@ -23,8 +23,9 @@ LogAnnouncer::LogAnnouncer(QPlainTextEdit& log) : QObject(&log), log_(log) {
       QObject::disconnect(log_.document(), SIGNAL(contentsChange(int, int, int)), child, nullptr);
     }
   }
-  connect(log_.document(), &QTextDocument::contentsChange, this,
-          [this](int from, int removed, int added) { GuardStep([&] { OnContentsChange(from, removed, added); }); });
+  connect(log_.document(), &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+    GuardStep([&] { OnContentsChange(from, removed, added); });
+  });
 }
 
 void LogAnnouncer::OnContentsChange(int from, int removed, int added) {
@@ -47,7 +48,8 @@ void LogAnnouncer::OnContentsChange(int from, int removed, int added) {
     pending_ += inserted;
     if (!queued_) {
       queued_ = true;
-      QMetaObject::invokeMethod(this, [this] { GuardStep([&] { Announce(); }); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { GuardStep([&] { Announce(); }); }, Qt::QueuedConnection);
     }
     return;
   }

@@ -50,8 +50,8 @@ class LogView final : public QPlainTextEdit, private ActivityLogObserver {
 
   ActivityLogModel* model_;
   LogAnnouncer* announcer_ = nullptr;  // a child
-  bool followingModel_ = false;  // the document changes to follow the model
-  bool leadingModel_ = false;    // the model takes over the view's selection
+  bool followingModel_ = false;        // the document changes to follow the model
+  bool leadingModel_ = false;          // the model takes over the view's selection
 };
 
 }  // namespace tokeiro

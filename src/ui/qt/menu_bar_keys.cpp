@@ -2,6 +2,7 @@
 #include "ui/qt/menu_bar_keys.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -15,7 +16,7 @@ namespace {
 // whatever the platform's style says.
 class AltNavigationStyle : public QProxyStyle {
  public:
-  explicit AltNavigationStyle(bool on) : on_(on) {}
+  explicit AltNavigationStyle(bool on) : QProxyStyle(QApplication::style()->name()), on_(on) {}
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* returned) const override {
     if (hint == SH_MenuBar_AltKeyNavigation) return on_ ? 1 : 0;
