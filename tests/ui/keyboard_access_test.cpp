@@ -264,6 +264,12 @@ TEST_F(KeyboardAccessTest, ScreenReadersSeeButtonsWithNamesAndAPressThatActs) {
   EXPECT_EQ(box->text(QAccessible::Value), Child<QComboBox>("cboServer")->currentText());
   EXPECT_EQ(box->childCount(), 2);
   EXPECT_EQ(Accessible(Child<QWidget>("txtLog"))->text(QAccessible::Name), QStringLiteral("ログ"));
+  QAccessibleInterface* trayMenu = Accessible(Child<QMenu>("mnudummy"));
+  ASSERT_NE(trayMenu, nullptr);
+  QStringList trayItems;
+  for (int i = 0; i < trayMenu->childCount(); ++i) trayItems << trayMenu->child(i)->text(QAccessible::Name);
+  EXPECT_EQ(trayItems, (QStringList{QStringLiteral("ホームページ"), QString(), QStringLiteral("表示"),
+                                    QStringLiteral("設定"), QString(), QStringLiteral("終了")}));
 
   // Press runs the click action once control returns to the event loop.
   Accessible(Child<QWidget>("lblStop"))->actionInterface()->doAction(QStringLiteral("Press"));
