@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -164,6 +165,39 @@ TEST_F(KeyboardAccessTest, SpaceActsOnReleaseEnterOnPressAndARepeatedKeyDoesNoth
 
   Press(Qt::Key_Space);  // 終了
   EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(KeyboardAccessTest, AFocusedLabelButtonDrawsADottedRectangleInsideItsBorderAndNothingElseChanges) {
+  StartActive();
+  auto* button = Child<LabelButton>("lblSet");
+  FocusOn(Child<QWidget>("lblStop"));
+  const QImage plain = button->grab().toImage();
+  FocusOn(button);
+  const QImage focused = button->grab().toImage();
+  ASSERT_EQ(plain.size(), focused.size());
+  // The ring: one pixel inside the one-pixel border, every other pixel drawn.
+  const QRect ring = button->contentsRect().adjusted(1, 1, -1, -1);
+  int changedOutside = 0;
+  for (int y = 0; y < plain.height(); ++y) {
+    for (int x = 0; x < plain.width(); ++x) {
+      const bool onRing =
+          ((y == ring.top() || y == ring.bottom()) && x >= ring.left() && x <= ring.right()) ||
+          ((x == ring.left() || x == ring.right()) && y >= ring.top() && y <= ring.bottom());
+      if (!onRing && plain.pixel(x, y) != focused.pixel(x, y)) ++changedOutside;
+    }
+  }
+  EXPECT_EQ(changedOutside, 0);
+  // Dotted: along the top edge no two neighbours drawn (where the caption's ink
+  // reaches the edge, a dot does not show).
+  int dots = 0;
+  bool previous = false;
+  for (int x = ring.left(); x <= ring.right(); ++x) {
+    const bool dot = focused.pixel(x, ring.top()) != plain.pixel(x, ring.top());
+    EXPECT_FALSE(dot && previous) << "x " << x;
+    dots += dot ? 1 : 0;
+    previous = dot;
+  }
+  EXPECT_GE(dots, ring.width() / 3);
 }
 
 TEST_F(KeyboardAccessTest, EnterInTheServerBoxConnectsAndCancelsButNotForTheListOrAComposition) {
