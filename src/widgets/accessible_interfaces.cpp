@@ -6,6 +6,9 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QList>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMetaObject>
 
 #include "widgets/label_button.h"
@@ -123,12 +126,54 @@ class ComboBoxAccessible : public QAccessibleWidget {
   QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// Qt's main window, with the menu bars that stand in the corners of its menu
+// bar listed after its own children: Qt lists only a menu bar's entries, so a
+// corner bar would be out of reach of a walk through the tree.
+class MainWindowAccessible : public QAccessibleWidget {
+ public:
+  explicit MainWindowAccessible(QMainWindow* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+  int childCount() const override {
+    return QAccessibleWidget::childCount() + static_cast<int>(CornerBars().size());
+  }
+
+  QAccessibleInterface* child(int index) const override {
+    const int own = QAccessibleWidget::childCount();
+    if (index < own) return QAccessibleWidget::child(index);
+    const QList<QMenuBar*> bars = CornerBars();
+    return index - own < bars.size() ? QAccessible::queryAccessibleInterface(bars[index - own]) : nullptr;
+  }
+
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    const QList<QMenuBar*> bars = CornerBars();
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+      if (child->object() == bars[i]) return QAccessibleWidget::childCount() + static_cast<int>(i);
+    }
+    return QAccessibleWidget::indexOfChild(child);
+  }
+
+ private:
+  QList<QMenuBar*> CornerBars() const {
+    QList<QMenuBar*> bars;
+    const auto* bar = qobject_cast<QMenuBar*>(static_cast<QMainWindow*>(widget())->menuWidget());
+    if (bar == nullptr) return bars;
+    for (const Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner}) {
+      if (auto* corner_bar = qobject_cast<QMenuBar*>(bar->cornerWidget(corner))) bars << corner_bar;
+    }
+    return bars;
+  }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (object == nullptr || !object->isWidgetType()) return nullptr;
   if (className == QLatin1String(LabelButton::staticMetaObject.className())) {
     return new LabelButtonAccessible(static_cast<LabelButton*>(object));
   }
   if (className == QLatin1String("QComboBox")) return new ComboBoxAccessible(static_cast<QComboBox*>(object));
+  if (className == QLatin1String("QMainWindow")) {
+    return new MainWindowAccessible(static_cast<QMainWindow*>(object));
+  }
   // A plain widget made a dialog window is a dialog, not a client area.
   auto* widget = static_cast<QWidget*>(object);
   if (className == QLatin1String("QWidget") && widget->isWindow() && widget->windowType() == Qt::Dialog) {

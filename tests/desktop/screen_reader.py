@@ -143,8 +143,11 @@ def tree():
     settings = check(main, "push button", "設定", "Press")
     end = check(main, "push button", "終了", "Press")
     log = check(main, "text", "ログ")
-    if "Press" not in actions(find(main, "menu item", "ﾀｽｸﾄﾚｲへ")):
-        fail("the menu item ﾀｽｸﾄﾚｲへ has no Press")
+    # Menu entries: no focus of their own until the menu bar has it.
+    for entry, action in (("ﾀｽｸﾄﾚｲへ", "Press"), ("WEB(´∀｀)", "ShowMenu")):
+        item = find(main, "menu item", entry)
+        if item is None or action not in actions(item):
+            fail(f"no menu item {entry} with a {action} action")
     if None in (connect, settings, end, log):
         return
 

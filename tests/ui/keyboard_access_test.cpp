@@ -298,6 +298,16 @@ TEST_F(KeyboardAccessTest, ScreenReadersSeeButtonsWithNamesAndAPressThatActs) {
   EXPECT_EQ(box->text(QAccessible::Value), Child<QComboBox>("cboServer")->currentText());
   EXPECT_EQ(box->childCount(), 2);
   EXPECT_EQ(Accessible(Child<QWidget>("txtLog"))->text(QAccessible::Name), QStringLiteral("ログ"));
+  // The web links' own menu bar, in the corner of the main one, is reachable too.
+  QAccessibleInterface* frame = Accessible(window_.get());
+  ASSERT_NE(frame, nullptr);
+  QAccessibleInterface* webBar = Accessible(window_->menuBar()->cornerWidget(Qt::TopRightCorner));
+  ASSERT_NE(webBar, nullptr);
+  const int webBarIndex = frame->indexOfChild(webBar);
+  ASSERT_GE(webBarIndex, 0);
+  EXPECT_EQ(frame->child(webBarIndex), webBar);
+  ASSERT_EQ(webBar->childCount(), 1);
+  EXPECT_EQ(webBar->child(0)->text(QAccessible::Name), QStringLiteral("WEB(´∀｀)"));
   QAccessibleInterface* trayMenu = Accessible(Child<QMenu>("mnudummy"));
   ASSERT_NE(trayMenu, nullptr);
   QStringList trayItems;
