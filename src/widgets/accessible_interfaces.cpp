@@ -159,7 +159,7 @@ class MainWindowAccessible : public QAccessibleWidget {
     const auto* bar = qobject_cast<QMenuBar*>(static_cast<QMainWindow*>(widget())->menuWidget());
     if (bar == nullptr) return bars;
     for (const Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner}) {
-      if (auto* corner_bar = qobject_cast<QMenuBar*>(bar->cornerWidget(corner))) bars << corner_bar;
+      if (auto* cornerBar = qobject_cast<QMenuBar*>(bar->cornerWidget(corner))) bars << cornerBar;
     }
     return bars;
   }
