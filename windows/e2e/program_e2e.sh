@@ -495,6 +495,13 @@ key() {
   xdotool key "$@"
   sleep 0.4
 }
+# Which window has the keyboard once another closes is Wine's and openbox's
+# choice: given back as Alt+Tab would (no click).
+back_to() { # WINDOW
+  sleep 1
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  sleep 0.5
+}
 settings_but_position() { iconv -f CP932 -t UTF-8 "$program_dir/基本設定.ini" | tr -d '\r' | grep -Ev '^(縦|横)位置='; }
 start_server +3.25
 write_settings 1500 1500
@@ -512,7 +519,8 @@ sleep 3
 key Tab # 設定
 key Return
 wait_for "the settings dialog from the keyboard" 30 window_shown '^設定$'
-sleep 0.5
+dialog=$(find_window '^設定$')
+back_to "$dialog"
 key Tab Tab Tab Tab # 起動時に接続する, 常駐する, the interval, 許容誤差
 key ctrl+a 1 5 0
 key Tab Tab Tab Tab Tab Tab # 許容応答時間, the offset, 設定する, キャンセル, the list, the address box
@@ -523,15 +531,26 @@ key Return
 wait_for "the confirmation box of 追加" 30 window_shown '^NTPサーバのアドレス追加$'
 key Return
 wait_for "the confirmation box closing on Enter" 20 window_gone '^NTPサーバのアドレス追加$'
+back_to "$dialog"
 key Tab Tab Tab # 編集, 削除, the port box
 key Return
 wait_for "the settings dialog applying on Enter" 20 window_gone '^設定$'
-key Return # 設定 still has the focus
-wait_for "the settings dialog again" 30 window_shown '^設定$'
-sleep 0.5
+# 設定 still has the focus. Where the activation has not come back yet, the
+# key goes nowhere: given back again, up to three times.
+for attempt in 1 2 3; do
+  back_to "$main_window"
+  key Return
+  end=$((SECONDS + 10))
+  until window_shown '^設定$' || ((SECONDS >= end)); do sleep 0.2; done
+  window_shown '^設定$' && break
+  step "keyboard: no dialog after Enter on 設定 (attempt $attempt)"
+done
+wait_for "the settings dialog again" 1 window_shown '^設定$'
+back_to "$(find_window '^設定$')"
 key Tab Tab Tab Tab ctrl+a 9 9
 key Escape
 wait_for "the settings dialog closing on Esc" 20 window_gone '^設定$'
+back_to "$main_window"
 key Tab Tab # 終了, the log
 key ctrl+a ctrl+c
 clipboard_text=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r') || clipboard_text=""
