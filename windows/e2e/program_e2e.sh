@@ -496,11 +496,15 @@ key() {
   sleep 0.4
 }
 # Which window has the keyboard once another closes is Wine's and openbox's
-# choice: given back as Alt+Tab would (no click).
+# choice: given back as Alt+Tab would (no click). A window closed by Enter
+# leaves Wine believing Enter still held (its release went to no window), and
+# the next Enter would then come as a repeat, which the program ignores: the
+# release is sent once more.
 back_to() { # WINDOW
   sleep 1
   xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-  sleep 0.5
+  xdotool keyup Return
+  sleep 1.5 # Qt gives the window's focus widget the focus back after that
 }
 settings_but_position() { iconv -f CP932 -t UTF-8 "$program_dir/基本設定.ini" | tr -d '\r' | grep -Ev '^(縦|横)位置='; }
 start_server +3.25
