@@ -59,9 +59,12 @@ if [ "${1:-}" = --inner ]; then
     return 1
   }
   window() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+  # A sanitizer build's settings, for the program alone.
+  extra_env=()
+  [ -s "$work/run/program.env" ] && mapfile -t extra_env <"$work/run/program.env"
   start_program() {
-    QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 timeout 120 "$build/src/app/tokeiro" \
-      >>"$work/run/program.log" 2>&1 &
+    env "${extra_env[@]}" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 timeout 120 \
+      "$build/src/app/tokeiro" >>"$work/run/program.log" 2>&1 &
     program=$!
     wait_for "window 'Tokeiro - v1.00β版'"
     sleep 1  # the log has taken the focus
@@ -211,6 +214,20 @@ printf '[Client]\r\n起動時=しない\r\n常駐=する\r\n許容誤差=200\r\n
 printf '127.0.0.1:%s' "$port" >"$work/config/tokeiro/ServerAddr.ini"
 chown -R "$user:" "$work/config" "$work/run" "$work/home"
 
+# A sanitizer build's settings go to the program alone. Its reports are written
+# in the run directory, which nobody may write, then join the build's others.
+reports_to=""
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  value=${!name:-}
+  [ -n "$value" ] || continue
+  if [[ $value =~ (^|:)log_path=([^:]*) ]]; then
+    reports_to=${BASH_REMATCH[2]}
+    value=${value/"log_path=$reports_to"/"log_path=$work/run/sanitizer"}
+  fi
+  printf '%s=%s\n' "$name" "$value" >>"$work/run/program.env"
+done
+[ -e "$work/run/program.env" ] && chown "$user:" "$work/run/program.env"
+
 status=0
 runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
   XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-bus" \
@@ -219,6 +236,18 @@ if [ "$mode" = tree ] && [ $status -eq 0 ]; then
   # What Press on 設定する applied reaches the file at exit.
   iconv -f CP932 -t UTF-8 "$work/config/tokeiro/基本設定.ini" | grep -q '^許容誤差=150' ||
     { echo "FAIL: the applied 許容誤差 did not reach the settings file" >&2; status=1; }
+fi
+for report in "$work/run"/sanitizer.*; do
+  [ -e "$report" ] || continue
+  status=1
+  echo "FAIL: the program left the sanitizer report $report:" >&2
+  cat "$report" >&2
+  [ -n "$reports_to" ] && cp "$report" "$reports_to.program-${report##*.}"
+done
+# UBSan prints to standard error whatever log_path says.
+if grep -q 'runtime error:' "$work/run/program.log" 2>/dev/null; then
+  status=1
+  echo "FAIL: undefined behaviour in the program" >&2
 fi
 if [ $status -ne 0 ]; then
   echo "--- the program's output:" >&2
