@@ -5,7 +5,10 @@
 
 #include "base/bgr_color.h"
 
+class QFocusEvent;
+class QKeyEvent;
 class QMouseEvent;
+class QPaintEvent;
 
 namespace tokeiro {
 
@@ -13,6 +16,12 @@ namespace tokeiro {
 // pointer. It reports the mouse and leaves its colours to its owner, whose
 // policy decides them; until the owner sets one, the back colour is the
 // system's window background.
+//
+// From the keyboard it takes the focus by Tab only, so that a click never
+// moves the focus; focused, it shows a dotted focus rectangle. Enter (on the
+// press) and Space (on the release) run the click action alone, without the
+// mouse signals; an auto-repeated key does nothing. Assistive technology sees
+// a push button named by its caption, with a Press action.
 class LabelButton : public QLabel {
   Q_OBJECT
 
@@ -21,21 +30,37 @@ class LabelButton : public QLabel {
 
   void SetBackColor(BgrColor bgr);
 
+  // Named by its action instead: the caption becomes the description, and a
+  // new caption is announced as a changed description.
+  void NameByAction(const QString& action);
+  const QString& ActionName() const { return actionName_; }
+  void SetCaption(const QString& caption);
+
+  // The click action, as a key or assistive technology runs it.
+  void Press();
+
  signals:
   void MouseDown(Qt::MouseButton button);
   // Also while a button is held after a press on the label, wherever the pointer is.
   void MouseMove(Qt::MouseButtons buttons);
   void MouseUp(Qt::MouseButton button);
-  // Left button pressed and released on the label; comes after MouseUp.
+  // Left button pressed and released on the label (after MouseUp), or Press.
   void Clicked();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool leftPressed_ = false;
+  bool spacePressed_ = false;
+  QString actionName_;
 };
 
 }  // namespace tokeiro

@@ -8,21 +8,23 @@ namespace {
 
 using Reason = QSystemTrayIcon::ActivationReason;
 
-TEST(RestoresWindow, ADoubleClickWhereTheTrayReportsClicksTheActivationWhereItCannot) {
+TEST(RestoresWindow, ADoubleClickWhereTheTrayReportsClicksTheActivationWhereItCannotOrIsAlsoTheKeyboards) {
   struct Case {
     Reason reason;
-    bool onClicks;          // Windows, XEmbed trays
+    bool onClicks;          // XEmbed trays
     bool onActivationOnly;  // StatusNotifierItem hosts
+    bool onClicksAndKeys;   // Windows: Enter on the icon comes as Trigger
   };
   const Case cases[] = {
-      {QSystemTrayIcon::DoubleClick, true, true}, {QSystemTrayIcon::Trigger, false, true},
-      {QSystemTrayIcon::Context, false, false},   {QSystemTrayIcon::MiddleClick, false, false},
-      {QSystemTrayIcon::Unknown, false, false},
+      {QSystemTrayIcon::DoubleClick, true, true, true}, {QSystemTrayIcon::Trigger, false, true, true},
+      {QSystemTrayIcon::Context, false, false, false},  {QSystemTrayIcon::MiddleClick, false, false, false},
+      {QSystemTrayIcon::Unknown, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.reason));
     EXPECT_EQ(RestoresWindow(TrayHostKind::kClicks, c.reason), c.onClicks);
     EXPECT_EQ(RestoresWindow(TrayHostKind::kActivationOnly, c.reason), c.onActivationOnly);
+    EXPECT_EQ(RestoresWindow(TrayHostKind::kClicksAndKeys, c.reason), c.onClicksAndKeys);
   }
 }
 

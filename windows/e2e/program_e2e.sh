@@ -22,6 +22,9 @@
 #      that position too.
 #   3. the window is moved once more and Wine's processes are killed
 #      (wineboot --kill): the files stay as the start-up save wrote them.
+#   4. the keyboard only (xdotool key events): connect, the settings dialog
+#      and its server editor, apply with Enter, the dialog again left with Esc,
+#      exit; the files change by exactly what was applied.
 # No record of a clock call may appear in the clock guard's log.
 set -euo pipefail
 
@@ -481,6 +484,96 @@ check_files_cp932 "after wineboot --kill"
 cmp -s "$program_dir/基本設定.ini" "$artefacts/settings-at-session-end.ini" ||
   fail "after wineboot --kill the settings file differs from the one the session end left"
 step "wineboot --kill ended the program without a save; the files are as the start-up save left them"
+
+# --- run 4: the keyboard only ------------------------------------------------------
+# xdotool key events only, no click: connect, the settings dialog (許容誤差, a
+# server added through the editor and its box confirmed with Enter, apply with
+# Enter in a number box), the dialog again left with Esc, the log copied with
+# Ctrl+A Ctrl+C, exit. The start-up save wrote every key; at exit the files
+# must differ from that by exactly what was applied (the position aside).
+key() {
+  xdotool key "$@"
+  sleep 0.4
+}
+# Which window has the keyboard once another closes is Wine's and openbox's
+# choice: given back as Alt+Tab would (no click). A window closed by Enter
+# leaves Wine believing Enter still held (its release went to no window), and
+# the next Enter would then come as a repeat, which the program ignores: the
+# release is sent once more.
+back_to() { # WINDOW
+  sleep 1
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool keyup Return
+  sleep 1.5 # Qt gives the window's focus widget the focus back after that
+}
+settings_but_position() { iconv -f CP932 -t UTF-8 "$program_dir/基本設定.ini" | tr -d '\r' | grep -Ev '^(縦|横)位置='; }
+start_server +3.25
+write_settings 1500 1500
+# Not connecting at start-up: the keyboard does it.
+iconv -f CP932 -t UTF-8 "$program_dir/基本設定.ini" | sed 's/^起動時=する/起動時=しない/' |
+  iconv -f UTF-8 -t CP932 >"$session/settings.ini"
+mv "$session/settings.ini" "$program_dir/基本設定.ini"
+start_program
+sleep 2 # the start-up save is done and the log has the focus
+settings_but_position >"$session/keys-before.txt"
+cp "$program_dir/ServerAddr.ini" "$session/servers-before.ini"
+key Tab Tab Tab Tab Tab # the server box, 常駐する, オフセット有効, the state label, 接続
+key space
+sleep 3
+key Tab # 設定
+key Return
+wait_for "the settings dialog from the keyboard" 30 window_shown '^設定$'
+dialog=$(find_window '^設定$')
+back_to "$dialog"
+key Tab Tab Tab Tab # 起動時に接続する, 常駐する, the interval, 許容誤差
+key ctrl+a 1 5 0
+key Tab Tab Tab Tab Tab Tab # 許容応答時間, the offset, 設定する, キャンセル, the list, the address box
+key ctrl+a
+xdotool type --delay 30 '127.0.0.1:4123'
+key Tab # 追加
+key Return
+wait_for "the confirmation box of 追加" 30 window_shown '^NTPサーバのアドレス追加$'
+key Return
+wait_for "the confirmation box closing on Enter" 20 window_gone '^NTPサーバのアドレス追加$'
+back_to "$dialog"
+key Tab Tab Tab # 編集, 削除, the port box
+key Return
+wait_for "the settings dialog applying on Enter" 20 window_gone '^設定$'
+# 設定 still has the focus. Where the activation has not come back yet, the
+# key goes nowhere: given back again, up to three times.
+for attempt in 1 2 3; do
+  back_to "$main_window"
+  key Return
+  end=$((SECONDS + 10))
+  until window_shown '^設定$' || ((SECONDS >= end)); do sleep 0.2; done
+  window_shown '^設定$' && break
+  step "keyboard: no dialog after Enter on 設定 (attempt $attempt)"
+done
+wait_for "the settings dialog again" 1 window_shown '^設定$'
+back_to "$(find_window '^設定$')"
+key Tab Tab Tab Tab ctrl+a 9 9
+key Escape
+wait_for "the settings dialog closing on Esc" 20 window_gone '^設定$'
+back_to "$main_window"
+key Tab Tab # 終了, the log
+key ctrl+a ctrl+c
+clipboard_text=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r') || clipboard_text=""
+printf '%s\n' "$clipboard_text" >"$artefacts/log-keyboard.txt"
+for line in '^>>接続開始>>$' '^\[[0-9]+\.[0-9]{2,3}秒\]遅れています' '分後に調整します - '; do
+  grep -Eq -- "$line" <<<"$clipboard_text" || fail "keyboard: no log line matching /$line/"
+done
+key shift+Tab # 終了
+key space
+wait_for "the program ending on Space on 終了" 30 program_ended
+wait "$program" || true
+program=""
+settings_but_position >"$session/keys-after.txt"
+changes=$(diff "$session/keys-before.txt" "$session/keys-after.txt" | grep '^[<>]' || true)
+[ "$changes" = $'< 許容誤差=200\n> 許容誤差=150' ] ||
+  fail "keyboard: the settings changed by more or less than 許容誤差: $changes"
+[ "$(cat "$program_dir/ServerAddr.ini")" = "$(cat "$session/servers-before.ini")"$'\r\n127.0.0.1:4123' ] ||
+  fail "keyboard: ServerAddr.ini holds '$(cat "$program_dir/ServerAddr.ini")'"
+step "keyboard only: connected, applied 許容誤差=150 and one server, left the dialog with Esc, exited"
 
 if [ -s "$TOKEIRO_WINE_CLOCK_LOG" ]; then
   fail "a Windows program called a clock function (refused by the guard)"

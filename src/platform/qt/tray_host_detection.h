@@ -7,8 +7,11 @@ namespace tokeiro {
 // What the desktop's notification area tells the program about the user's
 // clicks on its icon.
 enum class TrayHostKind {
-  kClicks,          // each click, and double-clicks (Windows, XEmbed trays)
+  kClicks,          // each click, and double-clicks (XEmbed trays)
   kActivationOnly,  // one activation, never a double-click (StatusNotifierItem hosts)
+  // Each click and double-click, and Enter on the icon (Win+B reaches it)
+  // reported as the same activation as a click (Windows).
+  kClicksAndKeys,
 };
 
 // The kind of notification area Qt's icon talks to on this desktop. On Linux

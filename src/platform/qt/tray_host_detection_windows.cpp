@@ -2,7 +2,8 @@
 
 namespace tokeiro {
 
-// The system's own notification area reports each click and double-click.
-TrayHostKind DesktopTrayHostKind() { return TrayHostKind::kClicks; }
+// The system's own notification area reports each click and double-click,
+// and the keyboard's Enter as a click.
+TrayHostKind DesktopTrayHostKind() { return TrayHostKind::kClicksAndKeys; }
 
 }  // namespace tokeiro

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,6 +106,7 @@ frmSet::frmSet(ClientSettings& settings, MainWindowLink& mainWindow, Information
   BuildLeftHalf();
   BuildServerEditor();
   PlaceControls(*this, kDialogLayout, twipsPerPixel);
+  BuildKeyboardAccess();
   Line1->setGeometry(TwipsToPixels(kLine1Left, twipsPerPixel), 0, 1,
                      TwipsToPixels(kLine1Bottom, twipsPerPixel));
 
@@ -223,6 +225,44 @@ void frmSet::BuildServerEditor() {
   connect(lblDel, &LabelButton::Clicked, this, &frmSet::DeleteServer);
 }
 
+// Tab in reading order, the left half first; each input named by its label.
+void frmSet::BuildKeyboardAccess() {
+  const auto name = [](QWidget* input, QLabel* label, const QString& text) {
+    if (label != nullptr) label->setBuddy(input);
+    input->setAccessibleName(text);
+  };
+  name(txtNtpPort, Label1[0], Label1[0]->text());
+  name(txtAutoSet, lblAutoSet, lblAutoSet->text());
+  name(txtGosa, Label1[2], Label1[2]->text());
+  name(txtOuto, Label1[4], Label1[4]->text());
+  name(txtStratum, Label1[3], Label1[3]->text());
+  name(txtOffset, Label1[1],
+       Frame1->title() + QStringLiteral(" [") + Label1[1]->text() + QStringLiteral("]"));
+  name(lstServer, nullptr, QStringLiteral("NTPサーバのリスト"));
+  name(txtServer, nullptr, QStringLiteral("NTPサーバのアドレス"));
+  txtServer->installEventFilter(this);
+  QWidget* order[] = {txtNtpPort, chkStrtup, chkAlways, txtAutoSet, txtGosa, txtOuto, txtStratum, txtOffset,
+                      lblSet,     lblEnd,    lstServer, txtServer,  lblAdd,  lblEdit, lblDel};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+// What the keys do that no control takes: Enter applies, Esc cancels.
+void frmSet::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      if (!event->isAutoRepeat()) Apply();
+      return;
+    case Qt::Key_Escape:
+      event->accept();
+      if (!event->isAutoRepeat()) Cancel();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
 LabelButton* frmSet::MakeLabelButton(DialogButton which, const char* caption, const char* tip,
                                      QWidget* parent) {
   auto* button = new LabelButton(Q(caption), parent);
@@ -314,6 +354,21 @@ void frmSet::closeEvent(QCloseEvent* event) {
 
 bool frmSet::eventFilter(QObject* watched, QEvent* event) {
   try {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (watched == txtServer && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        return true;  // the editor's box applies nothing
+      }
+      if (watched == txtAutoSet && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        if (key == Qt::Key_Up) {
+          StepUp();
+        } else {
+          StepDown();
+        }
+        return true;
+      }
+    }
     if (watched == txtAutoSet && event->type() == QEvent::FocusOut) {
       // A context menu opening over the box does not take the focus away from it.
       if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) IntervalFocusOut();

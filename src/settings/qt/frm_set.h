@@ -17,6 +17,7 @@
 class QCheckBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -80,12 +81,14 @@ class frmSet : public QWidget, private ServerListView {
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildLeftHalf();
   void BuildServerEditor();
+  void BuildKeyboardAccess();
   LabelButton* MakeLabelButton(DialogButton which, const char* caption, const char* tip, QWidget* parent);
   void ApplyColors(const DialogButtonColors& colors);
   void SetAutoSetEnabled(bool enabled);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/step_guard.h"
+#include "ui/qt/log_announcer.h"
 #include "widgets/colors.h"
 #include "widgets/japanese_font.h"
 
@@ -62,6 +63,7 @@ LogView::LogView(ActivityLogModel& model, QWidget* parent) : QPlainTextEdit(pare
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &LogView::TakeSelectionIntoModel);
   model_->SetObserver(this);
   OnReset();
+  announcer_ = new LogAnnouncer(*this);
 }
 
 LogView::~LogView() {
@@ -148,9 +150,11 @@ void LogView::OnFrontRemoved(std::int64_t lines, std::int64_t chars) {
 
 void LogView::OnReset() {
   followingModel_ = true;
+  if (announcer_ != nullptr) announcer_->SetQuiet(true);
   document()->clear();
   QTextCursor cursor(document());
   AppendFrom(cursor, 0);
+  if (announcer_ != nullptr) announcer_->SetQuiet(false);
   followingModel_ = false;
   ShowModelSelection();
 }

@@ -12,6 +12,8 @@ class QTextCursor;
 
 namespace tokeiro {
 
+class LogAnnouncer;
+
 // txtLog: shows the activity log model, read-only, one row per line. It follows
 // the model change by change (pieces appended at the end, oldest lines deleted)
 // and keeps its selection and the model's the same.
@@ -47,8 +49,9 @@ class LogView final : public QPlainTextEdit, private ActivityLogObserver {
   void TakeSelectionIntoModel();
 
   ActivityLogModel* model_;
-  bool followingModel_ = false;  // the document changes to follow the model
-  bool leadingModel_ = false;    // the model takes over the view's selection
+  LogAnnouncer* announcer_ = nullptr;  // a child
+  bool followingModel_ = false;        // the document changes to follow the model
+  bool leadingModel_ = false;          // the model takes over the view's selection
 };
 
 }  // namespace tokeiro

@@ -1,15 +1,17 @@
 #include "ui/qt/main_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -24,11 +26,13 @@
 #include "ui/qt/frame_watcher.h"
 #include "ui/qt/log_view.h"
 #include "ui/qt/main_window_layout.h"
+#include "ui/qt/menu_bar_keys.h"
 #include "ui/qt/notification_area.h"
 #include "ui/qt/window_system_geometry.h"
 #include "ui/version.h"
 #include "ui/web_links.h"
 #include "ui/window_title.h"
+#include "widgets/accessible_interfaces.h"
 #include "widgets/colors.h"
 #include "widgets/control_placement.h"
 #include "widgets/japanese_font.h"
@@ -84,6 +88,7 @@ frmMain::~frmMain() = default;
 ActivityLogModel& frmMain::logModel() { return *logModel_; }
 
 void frmMain::BuildControls() {
+  InstallAccessibleInterfaces();
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setWindowIcon(AppIcon());
@@ -137,13 +142,15 @@ void frmMain::BuildControls() {
   chkOffset = makeCheck("chkOffset", QStringLiteral("オフセット有効"),
                         QStringLiteral("オフセット機能の有効/無効の切り替え"));
 
-  lblState = new QLabel(Q(kStoppedCaption), central);
+  // A label with the hide action: transparent and borderless, but a button
+  // to the keyboard and to assistive technology, named by what it does.
+  lblState = new LabelButton(Q(kStoppedCaption), central);
   lblState->setObjectName(QStringLiteral("lblState"));
+  lblState->setFrameShape(QFrame::NoFrame);
+  lblState->setAutoFillBackground(false);
   lblState->setFont(JapaneseFont(kProportionalGothic, 18, true));
-  lblState->setAlignment(Qt::AlignCenter);
   lblState->setToolTip(QStringLiteral("隠す"));
-  lblState->setCursor(Qt::PointingHandCursor);
-  lblState->setMouseTracking(true);
+  lblState->NameByAction(QStringLiteral("隠す"));
   lblState->installEventFilter(this);
   PaintTextColor(lblState, kRed);
 
@@ -164,6 +171,19 @@ void frmMain::BuildControls() {
   txtLog->setObjectName(QStringLiteral("txtLog"));
 
   PlaceControls(*this, kMainWindowLayout, tpp);
+  BuildKeyboardAccess();
+}
+
+// Tab in reading order; names for assistive technology where no caption
+// gives one.
+void frmMain::BuildKeyboardAccess() {
+  Label1_0->setBuddy(cboServer);
+  cboServer->setAccessibleName(Label1_0->text());
+  cboServer->lineEdit()->setAccessibleName(Label1_0->text());
+  cboServer->installEventFilter(this);  // its text box's keys come through it
+  txtLog->setAccessibleName(QStringLiteral("ログ"));
+  QWidget* order[] = {cboServer, chkAlways, chkOffset, lblState, lblStop, lblSet, lblEnd, txtLog};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void frmMain::BuildMenus() {
@@ -195,6 +215,7 @@ void frmMain::BuildMenus() {
     connect(link, &QAction::triggered, this, [this, i] { OpenWebLink(1, i); });
   }
   menuBar()->setCornerWidget(rightBar, Qt::TopRightCorner);
+  new MenuBarKeys(*this, *menuBar(), *rightBar, *mnuSite->menuAction());
 
   // Never in the menu bar: the notification icon's pop-up menu.
   mnudummy = new QMenu(QStringLiteral("dummy"), this);
@@ -238,6 +259,7 @@ void frmMain::ConnectSignals() {
       ApplyLabelButtonColors();
     });
   }
+  connect(lblState, &LabelButton::Clicked, this, [this] { HideToNotificationArea(); });
   connect(lblStop, &LabelButton::Clicked, this, [this] { ConnectAction(); });
   connect(lblSet, &LabelButton::Clicked, this, [this] { SettingsCommand(); });
   connect(lblEnd, &LabelButton::Clicked, this, [this] { ExitCommand(); });
@@ -410,20 +432,32 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     buttonColors_.SurfaceMove();
     ApplyLabelButtonColors();
   }
-  if (watched == lblState && event->type() == QEvent::MouseButtonRelease) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton && lblState->rect().contains(mouse->position().toPoint())) {
-      HideToNotificationArea();
-    }
-  }
+  if (watched == cboServer && cboServer != nullptr) ServerBoxKey(event);
   return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::ShowStatus(const StatusLabels& labels) {
-  lblState->setText(Q(labels.stateCaption));
+  lblState->SetCaption(Q(labels.stateCaption));
   lblState->adjustSize();
   PaintTextColor(lblState, labels.stateColor);
-  lblStop->setText(Q(labels.stopCaption));
+  lblStop->SetCaption(Q(labels.stopCaption));
+}
+
+// Enter in the server box connects (or cancels, as lblStop does), except
+// where the key belongs to the open list or to an input method's composition.
+void frmMain::ServerBoxKey(QEvent* event) {
+  GuardStep([&] {
+    if (event->type() == QEvent::InputMethod) {
+      serverBoxComposing_ = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+      return;
+    }
+    if (event->type() == QEvent::FocusOut) serverBoxComposing_ = false;
+    if (event->type() != QEvent::KeyPress) return;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return;
+    if (key->isAutoRepeat() || serverBoxComposing_ || cboServer->view()->isVisible()) return;
+    ConnectAction();
+  });
 }
 
 std::string frmMain::ServerEditText() const { return U(cboServer->currentText()); }

@@ -97,7 +97,9 @@ class frmMain : public QMainWindow, public SyncView, public MainWindowLink {
 
  private:
   void BuildControls();
+  void BuildKeyboardAccess();
   void BuildMenus();
+  void ServerBoxKey(QEvent* event);
   void ConnectSignals();
   void Unload();
   QPoint StoredFramePoint() const;
@@ -120,13 +122,14 @@ class frmMain : public QMainWindow, public SyncView, public MainWindowLink {
   NotificationArea* notification_ = nullptr;
   bool unloaded_ = false;
   bool trayFallbackLogged_ = false;
+  bool serverBoxComposing_ = false;  // an input method's composition in cboServer
 
   // Controls, named as the program's forms name them.
   QLabel* Label1_0 = nullptr;
   QComboBox* cboServer = nullptr;
   QPushButton* chkAlways = nullptr;
   QPushButton* chkOffset = nullptr;
-  QLabel* lblState = nullptr;
+  LabelButton* lblState = nullptr;
   LabelButton* lblStop = nullptr;
   LabelButton* lblSet = nullptr;
   LabelButton* lblEnd = nullptr;

@@ -7,7 +7,8 @@ bool RestoresWindow(TrayHostKind kind, QSystemTrayIcon::ActivationReason reason)
     case QSystemTrayIcon::DoubleClick:
       return true;
     case QSystemTrayIcon::Trigger:
-      return kind == TrayHostKind::kActivationOnly;
+      // Where it stands for the keyboard's Enter too, a click restores as well.
+      return kind == TrayHostKind::kActivationOnly || kind == TrayHostKind::kClicksAndKeys;
     case QSystemTrayIcon::Context:
     case QSystemTrayIcon::MiddleClick:
     case QSystemTrayIcon::Unknown:

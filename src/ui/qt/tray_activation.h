@@ -7,7 +7,8 @@
 namespace tokeiro {
 
 // Whether what the icon reports restores the window: a double-click where the
-// tray tells clicks apart, the activation where that is all it can send.
+// tray tells clicks apart, the activation where that is all it can send or
+// where it is also the keyboard's way to the icon.
 bool RestoresWindow(TrayHostKind kind, QSystemTrayIcon::ActivationReason reason);
 
 }  // namespace tokeiro
