@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Preloaded into a client that the benchmarks run as an unprivileged user:
 // every call that would set, step or slew the clock is written down and
 // answered with success, and never reaches the kernel. It also notes when a

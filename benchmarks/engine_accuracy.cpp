@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The server offset as the program's engine measures it, with its real socket
 // and its clock reader, against a time server on 127.0.0.1. Prints one line per
 // exchange: the measured offset in seconds (positive: the server's clock is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // WriteLog on an empty log and on a full one (6000 rows, so that every line
 // pushes out the oldest), for the model alone and with its view on screen.
 // The full / empty ratio shows whether a full log makes each line dearer.

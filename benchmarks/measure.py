@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 """Measures Tokeiro beside the reference clients and prints a Markdown report.
 
 Called by benchmarks/run once everything is built. Every client that could set

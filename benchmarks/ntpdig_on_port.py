@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 """Runs Debian's ntpdig against a time server on another port than 123.
 
 ntpdig takes no port: it always asks getaddrinfo for port 123. This wrapper

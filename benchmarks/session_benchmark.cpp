@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Sessions of two exchanges each, as a resident session runs them: the
 // program's engine with its real socket, the Qt driver of the key exchange
 // and the system clock, against a time server on 127.0.0.1. Each session

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The real main window, offscreen, against a time server on 127.0.0.1; the
 // clock setter only records. Prints one JSON object.
 //   latency PORT SAMPLES: microseconds from reading the arrival clock to the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # The hardening of the Release and RelWithDebInfo builds, as a distribution
 # builds a program: FORTIFY, the stack protector, stack clash protection,
 # control-flow protection, PIE, and a read-only relocation table bound at

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # What a Linux install carries besides the program and its desktop files:
 # the manual page in English and Japanese, and in share/doc/tokeiro the
 # machine-readable copyright file (DEP-5) and the changelog in Debian's

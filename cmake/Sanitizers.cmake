@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # TOKEIRO_SANITIZE: AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
 # over our libraries, the program and the test executables (GCC or Clang). Qt
 # and the other system libraries stay as Debian built them. Any UBSan finding

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # The language and warning flags of our own code, for every target of ours:
 # each links this PRIVATE, so the flags stay ours and other libraries built
 # here (GoogleTest) keep their own. Warnings are errors only with

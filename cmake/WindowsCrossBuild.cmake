@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # The cross build for Windows with Qt (scripts/test-windows): Qt's toolchain
 # file chains to cmake/mingw-w64-posix-qt.cmake, which Qt's own build hashes
 # and so carries nothing about our tests. What the tests need is set here.

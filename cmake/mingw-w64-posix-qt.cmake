@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Debian's MinGW-w64 for 64-bit Windows, for Qt for Windows and the programs
 # built against it (scripts/build-qt-windows). Unlike mingw-w64-posix.cmake the
 # C++ runtime stays a DLL (libstdc++-6.dll, libgcc_s_seh-1.dll): Qt's DLLs and

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Debian's MinGW-w64 for 64-bit Windows. The -posix compilers: the default
 # -win32 ones have no std::thread or std::mutex.
 #   cmake -S . -B build-mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-posix.cmake -DTOKEIRO_QT=OFF

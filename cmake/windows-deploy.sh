@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Puts a Windows program and exactly the DLLs it needs into a folder, as a
 # Windows user gets it: the program, the Qt plugins asked for (in their
 # folders beside it, where Qt looks first), the translations asked for (in

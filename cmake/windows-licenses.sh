@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Puts into a Windows program folder the licences and notices of what it
 # holds and what tokeiro.exe links, as FOLDER/licenses/: our MIT licence, the
 # copyright files of the Debian packages the parts come from (Qt, Qt's

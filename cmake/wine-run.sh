@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Runs a Windows program of the cross build under Wine as on a Japanese
 # system: code page 932, no display, nothing asked of the user. Every Wine
 # process runs inside cmake/wine-sandbox.sh (a network namespace with only

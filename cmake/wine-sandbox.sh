@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Runs a command where neither it nor Wine under it can set this machine's
 # clock or reach the network: in a network namespace of its own with only
 # loopback up, without CAP_SYS_TIME and the other capabilities that reach the

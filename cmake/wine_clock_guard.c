@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 /* Preloaded into every Wine process that cmake/wine-run.sh starts: each call
  * that could set or steer the host's clock is answered EPERM without reaching
  * the kernel, and written as one line to the file that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Every seed of fuzz/corpus/<target>/ through the checks of its fuzz target,
 // so that the corpora are regression tests in every build.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Fuzz target: arbitrary bytes of up to 1200 as the key-exchange server's
 // response, read whole, byte by byte and in pieces. Besides crashes and
 // sanitizer reports it stops on a broken invariant: the three readings end

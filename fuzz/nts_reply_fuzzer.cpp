@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Fuzz target: an arbitrary datagram of up to 1200 bytes as the NTS reply to
 // one fixed request, and its bytes after the header as the fields a server
 // seals. Besides crashes and sanitizer reports it stops on a broken

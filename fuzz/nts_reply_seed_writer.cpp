@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Writes the NTS reply seeds into the folder given, one file each.
 #include <cstdio>
 #include <filesystem>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Fuzz target: an arbitrary datagram of up to 600 bytes answers one fixed
 // SNTP request. Besides crashes and sanitizer reports it stops on a broken
 // invariant: the exchange ends exactly once, the clock setter is asked at most

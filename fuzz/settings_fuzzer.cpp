@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Fuzz target: arbitrary bytes as the two settings files (split at the
 // separator of settings_round_trip_harness.h), then load, save, load: every
 // stored field must read back, and saving again must not change a byte.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # The part shared by the scripts that build a library for Windows from a
 # Debian source package into a cache outside the clone (build-qt-windows,
 # build-openssl-windows); sourced after common.sh, not run. The caller sets

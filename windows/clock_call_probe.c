@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 /* Makes each call that the Wine clock guard answers, each in a form that
  * cannot change any clock even where it reaches the kernel with every
  * capability: CLOCK_MONOTONIC cannot be set, a time with negative

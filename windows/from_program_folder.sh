@@ -1,5 +1,6 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
 # Runs a test program of the cross build from a copy of the program's folder
 # for Windows (build-mingw/deploy/Tokeiro), beside tokeiro.exe, so that what
 # the program finds beside itself (Qt's plugins and translations) is what the

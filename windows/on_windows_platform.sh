@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Runs GoogleTest tests of the cross build on Qt's windows platform, on an X
 # display, where Wine's GDI draws the windows with the prefix's fonts and
 # Wine's notification area exists (offscreen, Qt for Windows reads font files

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Maps the fonts the program asks for by their Japanese Windows names onto the
 # IPA fonts of the host, in the Wine prefix $WINEPREFIX: "ＭＳ ゴシック" (fixed
 # width, the log's face) to IPAゴシック and "ＭＳ Ｐゴシック" (proportional) to

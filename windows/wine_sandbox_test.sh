@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Checks the guard around Wine (cmake/wine-sandbox.sh, cmake/wine-run.sh,
 # cmake/wine_clock_guard.c) without starting a Windows program: inside the
 # sandbox CAP_SYS_TIME is gone from the effective and bounding sets,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 #include "nts/nts_request.h"
 
 #include "nts/extension_field.h"

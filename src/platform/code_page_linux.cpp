@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Code page 932 through glibc's iconv. The converter is "CP932" (the one that
 // also answers to WINDOWS-31J): "SHIFT_JIS" is a stricter table that rejects
 // ～ and － and reads 0x5C as the yen sign.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The system's ANSI code page (932 on the Japanese systems the program is made
 // for), through the same tables the profile functions use.
 #include <windows.h>

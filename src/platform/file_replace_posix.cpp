@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // A crash-safe replacement: write a temporary file next to the old one, flush
 // it, and rename it over the old one. Writing the old file in place would leave
 // it emptied or half written when the process is killed during the save.

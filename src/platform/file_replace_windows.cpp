@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // A crash-safe replacement: write a temporary file next to the old one, flush
 // it, and put it in the old one's place. ReplaceFileW keeps the old file's
 // attributes and security; a new file is moved into place. Each save creates

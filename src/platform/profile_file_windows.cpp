@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The system's own profile functions, key by key in place: what a user or
 // another program changed in the file between two calls stays.
 #include <windows.h>

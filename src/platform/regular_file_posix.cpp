@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Settings files are read only from regular files: a FIFO would block the
 // open, and a device such as /dev/zero never ends.
 #include <fcntl.h>

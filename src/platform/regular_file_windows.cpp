@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Settings files are read only from regular files on a disk: a path may lead
 // (through a link) to a device or a pipe, which would block or never end.
 #include <windows.h>

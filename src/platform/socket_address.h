@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
 #pragma once
 
 // The system's socket addresses and their Endpoint, for the files that call

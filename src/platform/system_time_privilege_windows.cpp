@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 #include "platform/system_time_privilege_windows.h"
 
 namespace tokeiro {

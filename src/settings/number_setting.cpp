@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
 #include "settings/number_setting.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 #include "sync/nts_server_entry.h"
 
 #include "platform/nts_key_exchanger.h"

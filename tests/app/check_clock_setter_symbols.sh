@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Fails when an executable in the build tree, other than the program itself,
 # could set this machine's clock: it names clock_settime or SetSystemTime among
 # its symbols or imports.

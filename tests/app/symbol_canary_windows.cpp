@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 #include <windows.h>
 
 // Never run: it only carries a reference to SetSystemTime, so that the symbol

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Configures the parts without Qt (and the tests, for executables to link) in
 # several ways and checks the hardening flags on every compile command of
 # ours and on every link of an executable of ours: all of them in Release and

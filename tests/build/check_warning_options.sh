@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Configures the parts without Qt by default and with TOKEIRO_WERROR=ON and
 # checks the compile command of every file of ours: -Wall -Wextra always,
 # -Werror only with the option. With OPTIONs, the whole build they describe

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Installs the build into a throw-away prefix and checks that a desktop finds
 # the program where it looks: the executable, the menu entry, the icon in the
 # hicolor theme and the AppStream metadata, each valid by the desktop's tools.

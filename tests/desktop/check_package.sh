@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Builds the .deb with CPack into a throw-away directory and checks it without
 # installing it: its files (dpkg-deb -c, dpkg -x) where the menu entry, the
 # AppStream data and the manual page say they are, its dependencies

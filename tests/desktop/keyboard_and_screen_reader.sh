@@ -1,5 +1,6 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
 # The program itself as nobody, against chronyd on loopback, on Xvfb with
 # openbox, a private session bus and the AT-SPI bus, as its users without a
 # mouse meet it:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // timedated's mock holds SetTime's answer, as polkit does while the user is at
 // the password prompt: one call at a time reaches it, and an answer that comes
 // after its exchange was left is logged. And the reason an ordinary user reads

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
 # A private D-Bus daemon for the tests' mocks, sourced by start_mock_timedated.sh
 # and tests/ui/start_tray_watcher.sh. The bus activates no services and is
 # reached only through its own socket, never the machine's buses. Stop it and

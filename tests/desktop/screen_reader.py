@@ -1,5 +1,6 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
 """The program as a screen reader sees it, through AT-SPI (python3-pyatspi).
 
   screen_reader.py tree       walks the main window, the settings dialog and

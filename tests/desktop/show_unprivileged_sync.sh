@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # The program as an unprivileged user (nobody) under xvfb-run,
 # against a time server on loopback whose clock runs 2.5 s ahead and a mock of
 # systemd-timedated on a private bus. Two runs: one the mock accepts, one it

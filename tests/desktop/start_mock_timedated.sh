@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Starts a private D-Bus daemon in DIR and, on it, python3-dbusmock's
 # systemd-timedated template (through timedated_template.py, which can hold
 # SetTime's answers back). Prints the bus address once the mock owns its

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Stops the mock and the private bus that start_mock_timedated.sh DIR started.
 set -uo pipefail
 

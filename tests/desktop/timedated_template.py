@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 '''python3-dbusmock's systemd-timedated template, with SetTime answers that
 can be held back until a test releases them, as polkit holds them while the
 user is at the password prompt.

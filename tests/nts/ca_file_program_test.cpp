@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
 // The program itself, resident and connecting at start-up to an "nts://"
 // entry, with every kind of CA file named relative to its settings file: a
 // FIFO without a writer, a FIFO whose writer trickles, /dev/zero, a directory,

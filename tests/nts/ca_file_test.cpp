@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
 // The CA file read as a settings file is: whatever stands at its path, the
 // load ends at once with its own failure, never blocked by a FIFO or a
 // device and never reading more than one byte past the limit. Each load runs

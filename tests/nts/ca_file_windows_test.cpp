@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
 // The CA file on Windows: what the open gives decides (GetFileType), so a
 // folder, a device or a pipe is refused at once, and a file over the limit
 // with its own failure.

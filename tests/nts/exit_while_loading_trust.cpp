@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Starts reading the system's trusted certificates (and the CA file of its
 // argument) and ends at once, as the program does when it is closed just
 // after its start: the load is still running when the program's statics are

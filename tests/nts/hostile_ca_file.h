@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
 #pragma once
 
 // CA files of every kind a CAFile key may name: a FIFO without a writer, a

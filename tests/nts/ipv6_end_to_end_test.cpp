@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
 // IPv6 servers through the program's own sockets and the Qt driver of the
 // key exchange: chronyd serving NTP and NTS on [::1] alone (its clock shifted
 // by +3.25 s), in a network namespace with nothing but loopback, where

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The key exchange's TLS client against chronyd's NTS server on loopback, a
 // listener that never answers, a closed port, and scripted TLS servers of
 // the test's own. Every server is on 127.0.0.1; no name is ever resolved.

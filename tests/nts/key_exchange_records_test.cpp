@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The key exchange's records without a socket: the request's bytes, and the
 // response read in pieces of any size, refused for each way it can be wrong.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The key exchange in the Windows build, under Wine, against chronyd as an
 // NTS server that tests/nts/with_nts_server.sh starts in the same network
 // namespace: Winsock's connect, select and error codes, the system's root

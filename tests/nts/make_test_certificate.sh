@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Makes a fresh self-signed server certificate and its key in DIR (cert.pem,
 # key.pem) for the names given, valid DAYS days from now. A test trusts it
 # only through the client's CA-file argument, never the system's store.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // "nts://" entries through the program's own socket, the Qt driver of the key
 // exchange and the system clock, against ntpsec's ntpd as a second NTS server:
 // its clock shifted by +3.25 s, on its fixed ports, inside the sandbox that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // start_ntpsec_server.sh starts ntpd only inside tests/nts/ntpsec_sandbox.sh:
 // ntpd steers the kernel's clock where it may. Here, outside that sandbox, it
 // must refuse before anything runs. The ntpd it is given is a stand-in that

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Runs a test program where it and the ntpd it starts (start_ntpsec_server.sh)
 # share a network namespace of their own with only loopback up, without
 # CAP_SYS_TIME and the other capabilities that cmake/wine-sandbox.sh drops,

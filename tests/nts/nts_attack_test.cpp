@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Attacks on the wire between the program and chronyd's NTS server on
 // loopback, through proxies of the test's own: chronyd's key exchange names
 // 127.0.0.2 as the NTP server, where a UDP proxy passes the datagrams to and

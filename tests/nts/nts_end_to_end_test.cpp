@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // "nts://" entries through the program's own socket, the Qt driver of the key
 // exchange and the system clock, against chronyd's NTS server on loopback
 // whose clock is shifted by +3.25 s. Its certificate is trusted only through

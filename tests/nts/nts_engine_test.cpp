@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // "nts://" entries through the whole engine on fakes: the key exchange is a
 // fake, requests are sealed and replies opened by the real codec, the
 // replies are sealed by the tests' server side.

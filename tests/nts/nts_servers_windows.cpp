@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Under Wine: the chronyd that tests/nts/with_nts_server.sh started in the
 // same network namespace (named in the environment), and a silent listener
 // on Winsock. The certificate script and the scripted TLS servers are the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Preloaded into the test's ntpd beside libfaketime. ntpd takes a request's
 // receive time from the kernel's timestamp (SCM_TIMESTAMPNS), which
 // libfaketime leaves unshifted: this adds the shift of

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Starts ntpsec's ntpd, unpacked by scripts/setup into build-tools/ntpsec, as
 # an NTS server on its fixed ports: the key exchange on 127.0.0.1:4460, NTP on
 # 127.0.0.1:123, with a fresh self-signed certificate for 127.0.0.1 and

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Starts Debian's chronyd as an NTS server on loopback the way the time-server
 # tests start it (start_chrony_server.sh: -x, its own config, libfaketime):
 # NTP on 127.0.0.1:NTP_PORT, the key exchange on 127.0.0.1:KE_PORT, with a

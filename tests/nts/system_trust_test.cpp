@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The certificates a key exchange trusts: the system's store (on Windows
 // copied from CryptoAPI's "ROOT" store) together with the CA file, in either
 // order. A CA and a certificate it signed are made here, in memory.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The end of the program while the shared store is still loading: the load is
 // abandoned, never waited for, and OpenSSL is never cleaned up under it. A use
 // of OpenSSL after a clean-up, or a store left unreachable, fails the helper

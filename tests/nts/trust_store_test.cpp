@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The trusted certificates read once per CA file, on a worker thread, and
 // shared by every later key exchange. The loader is a fake that counts: no
 // file, no system store, no clock.

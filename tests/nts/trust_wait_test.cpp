@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
 // The key exchange on the event loop never waits for the trusted
 // certificates: while they load, the loop runs on (no gap over 200 ms between
 // the ticks of a 10 ms timer), the exchange starts once they are there, and

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Runs Windows test programs under Wine against Debian's chronyd as an NTS
 # server, all inside one sandbox of cmake/wine-sandbox.sh (a network namespace
 # with only loopback, no CAP_SYS_TIME), so that they share its loopback:

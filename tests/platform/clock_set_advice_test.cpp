@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The line a refused set on Windows adds after the system's message. Pure
 // code, so it runs here and in the Windows build alike.
 #include <gtest/gtest.h>

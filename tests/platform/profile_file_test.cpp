@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The profile-file rules, as one table of files, reads and writes. Every case
 // runs on a real file in a scratch directory.
 #include "platform/profile_file.h"

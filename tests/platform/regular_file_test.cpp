@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // What counts as a regular file for the settings files, on real files of
 // every kind; each read runs under a watchdog, since a FIFO or a device must
 // not block it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Commits the fault its argument names and exits 0, so that an exit of 0
 // means the sanitizers let the fault pass. "none" commits none.
 #include <climits>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The settings the sanitizer run gives every test (ASAN_OPTIONS, UBSAN_OPTIONS,
 // LSAN_OPTIONS and the suppressions) must fail a program on each kind of
 // fault, and pass one without. tokeiro_planted_faults commits them on purpose.

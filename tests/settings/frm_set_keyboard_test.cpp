@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
 // The settings dialog from the keyboard and as assistive technology sees it,
 // offscreen: each key goes to the control that has the focus and, where that
 // control leaves it, on to the dialog, as the window system's keys do.

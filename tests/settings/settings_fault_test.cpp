@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // A save of both settings files that fails, or whose process ends, at every
 // one of its file calls: each file keeps its old bytes or takes the new ones
 // whole, and the next load reads one of the two settings. Two instances that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Something other than a regular file at "基本設定.ini" or "ServerAddr.ini":
 // a FIFO, a device, a directory, a socket, a file far too large. The store
 // reads it as unreadable, takes the defaults, writes nothing through it and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // main() of the test programs that show widgets. The application must outlive
 // every window and go before Qt's own statics.
 #include <gtest/gtest.h>

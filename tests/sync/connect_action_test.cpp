@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The connect action: the schedule, cancel, the "http://" rule, the most
 // recently used order of the server list, the failure block of the socket reset.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // One whole exchange through the program's own socket and the system clock,
 // against chronyd on loopback whose clock is shifted by a known amount.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The pure pieces of the engine: server entries and their order, numbers read from settings,
 // log texts, reply refusals and the styled correction entry.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // One exchange through the engine on its real socket and the system clock,
 // which EraWrapEndToEndTest fakes with libfaketime. A process cannot know
 // when its own start-up ends, so this one waits until its clock reads

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The engine with its clock a few seconds before NTP timestamps wrap, at
 // 2036-02-07 06:28:16 UTC, against chronyd on loopback already past it. Both
 // clocks are this machine's shifted by libfaketime, so the true offset is the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // A clock set that is still unanswered when its exchange is left (切断, a new
 // 接続, the countdown): what it changes is logged when its answer comes, and
 // no other set is asked for meanwhile, since each is applied as a relative step.

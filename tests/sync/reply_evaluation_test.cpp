@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The reply through the engine: the log lines and the styled entry, the
 // clock set and its answer, refusals, the timeout and the early stops.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
 // Server entries through the engine on fakes: where each form of entry sends
 // (host name, IPv4 and IPv6 addresses, with and without a port, plain and
 // "nts://") or the address error it logs; the next address of a host when

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Servers that misbehave, against the real engine and its real socket on
 // loopback: silent, answering twice, late, in a flood, from the wrong place,
 // not there at all. The servers are scripted step by step; the clock is a fake

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The record of the phase and of what lblState and lblStop show: each change
 // reaches the view, and only the working phase, under lblStop's "切断", means
 // an exchange is pending.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // SendTimeRequest through the engine: destination, request bytes, the order
 // of lookup and clock reading, and every failure path.
 #include <gtest/gtest.h>

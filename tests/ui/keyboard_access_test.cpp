@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
 // The main window from the keyboard and as assistive technology sees it,
 // offscreen: keys go to the focused control as the window system's do (the
 // real keyboard's path is the desktop walk-through's), and the accessibility

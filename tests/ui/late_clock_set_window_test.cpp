@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The countdown starts the next exchange while the clock set of the one before
 // is still unanswered (the resident check box was ticked during the password
 // prompt): what the labels and the log show through the real window.

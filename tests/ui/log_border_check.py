@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
 """Checks the log's four border lines in a screenshot of the main window's
 client area (a binary PPM on standard input).
 

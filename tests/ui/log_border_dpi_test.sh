@@ -1,5 +1,6 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
 # The log's four border lines as the program draws them at 96, 144 and 192
 # dpi (Xft.dpi in the X resources, set before the program starts, as a
 # desktop's scaling setting does): a screenshot of the main window's client

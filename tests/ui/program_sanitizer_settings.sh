@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
 # Sourced by the tests that run the program itself as another user (bash):
 # a sanitizer build's settings go to the program, its reports written into
 # DIR (which that user may write, as the copy of the leak suppressions it

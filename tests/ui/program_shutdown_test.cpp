@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The program itself, resident, on a display with a window manager, ended from
 // outside as a desktop session, systemd, a terminal or Ctrl+C end it. Its
 // window is moved and its server order changed first; afterwards both files

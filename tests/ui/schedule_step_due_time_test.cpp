@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The schedule step with the program's due-time source: the announcement
 // line in the user's locale.
 #include <gtest/gtest.h>

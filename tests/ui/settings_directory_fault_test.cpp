@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The settings directory goes away or cannot be written while the program
 // runs: exchanges go on, and the saves fail without a word and without
 // touching what is there. A FIFO in place of the settings file does not hold

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Starts a private session bus in DIR and, unless MODE is "none", a
 # StatusNotifierWatcher on it (python3-dbusmock with status_notifier_watcher.py).
 # Prints the bus address once the watcher owns its name. Stop both with

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 '''python3-dbusmock template: org.kde.StatusNotifierWatcher on the session bus,
 as KDE Plasma and GNOME's AppIndicator extension provide it.
 

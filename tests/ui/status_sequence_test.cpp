@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // What lblState, lblStop and the log show, step by step, along every path an
 // exchange can take: once on fakes of the view, once in the real main window.
 // Each step is one event, so each row is what the window shows when the event

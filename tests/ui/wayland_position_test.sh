@@ -1,5 +1,6 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
 # The program on a Wayland desktop: Debian's weston without a display (its
 # headless backend), beside the live X display of with_display.sh. Under
 # Wayland a window's position can be neither read nor chosen, so a run there

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Runs a test program on a display of its own with a window manager and a
 # session bus of its own, and with a notification area by MODE:
 #   plain  none

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The civil calendar of the Windows build against kernel32's own conversions.
 // The program keeps the civil one there too: it gives a value for every input,
 // where SystemTimeToFileTime and FileTimeToSystemTime fail and leave their

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # The program's folder for Windows holds tokeiro.exe and exactly the files it
 # needs to start on a Windows without Qt, and Qt's Japanese translation: no
 # test plugin (offscreen), no import left to chance (each DLL that any file

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # The Windows folder carries the notice of everything in it: every program,
 # DLL, plugin and translation of the folder, and every archive the linker
 # took code from into tokeiro.exe (the "Archive member included" part of its

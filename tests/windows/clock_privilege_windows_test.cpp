@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // What the real clock setter relies on, without the setter: no test may link
 // it, since Wine passes SetSystemTime on to this machine's clock.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The code page conversions of the Windows build, on the system's own tables.
 #include <gtest/gtest.h>
 #include <windows.h>

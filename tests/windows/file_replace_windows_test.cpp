@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Crash-safe replacement of the server list file on Windows.
 #include "platform/file_replace.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // What tokeiro.exe does with its settings when it starts, without its window:
 // choose the program directory, load the two files and save them at once.
 // The installer's test runs it from Program Files where no Qt build of the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Reads and writes the same profile files with the Linux ProfileFile and, under
 // Wine, with the Windows one (the system's GetPrivateProfileStringA and
 // WritePrivateProfileStringA): both read each original file, both make the same

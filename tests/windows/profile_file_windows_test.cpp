@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The profile files of the Windows build: the system's GetPrivateProfileStringA
 // and WritePrivateProfileStringA, with the texts in the ANSI code page.
 #include "platform/profile_file.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The Windows half of the profile-file comparison: runs under Wine and reads
 // and writes profile files through the Windows ProfileFile, as a list of
 // commands says. Each command is one line of tab-separated fields, texts as

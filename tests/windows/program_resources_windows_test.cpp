@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // What Windows reads from tokeiro.exe without starting it: the icon that
 // Explorer, the taskbar and the installer show, the version information and
 // the manifest. Read through the system's own functions, from the program

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // What counts as a regular file for the settings files on Windows: a file on
 // a disk within the size limit; a folder or a device is none.
 #include "platform/regular_file.h"

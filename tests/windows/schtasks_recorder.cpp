@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Stands in for schtasks.exe in the installer's test: records its command
 // line in C:\schtasks-calls.txt (UTF-16, a call a line) and copies the file
 // given after /XML to C:\schtasks-task.xml. Registers nothing; answers 0.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // The settings store on the system's profile functions. Windows edits the
 // file in place; Wine rewrites it whole, dropping blank lines and the blanks
 // around "=". What the program relies on is that every value, known or not,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Renders the program's SVG icon at fixed sizes for Windows, where Qt here has
 // no SVG plugin: OUT_DIR/icon-<size>.png for the window and the notification
 // area, OUT_DIR/tokeiro.ico for the executable's resources.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # The Windows program as a user meets it: tokeiro.exe under Wine on a display
 # of its own (Xvfb, openbox, trayer as the notification area), against a time
 # server of this test (Debian's chronyd with -x on loopback, its clock shifted

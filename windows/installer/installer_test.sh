@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # The installer under Wine, in a throw-away prefix of its own, as a Windows
 # user meets it: a silent install into Program Files, again with /LOGON over
 # it; the installed program started from Program Files, which the user may not

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # The steps of installer_test.sh, run by it as the tester in its session
 # folder ($session), with the repository at $repo.
 set -uo pipefail

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Packages the Windows program (scripts/package-windows: the zip and the
 # installer) and tests the installer under Wine (installer_test.sh). The
 # program is the deployed tokeiro.exe of the cross build when there is one

@@ -1,3 +1,5 @@
+; SPDX-FileCopyrightText: 2026 The Tokeiro developers
+; SPDX-License-Identifier: MIT
 ; The Windows installer of Tokeiro, built by scripts/package-windows:
 ;   makensis -DVERSION=1.0.0 -DFILES=DIR -DOUTFILE=PATH -DLICENSE_FILE=TXT tokeiro.nsi
 ; FILES holds files.nsh and unfiles.nsh, the File and Delete lines of the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Starts the widgets Tokeiro is made of, with Japanese text, and reports what
 // Qt for Windows gave it: the platform plugin, the style, the fonts, the PNG
 // codec, the notification area and a UDP datagram over loopback. Exits 0 when

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 #include "platform/qt/clipboard_qt.h"
 
 #include <QClipboard>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // A self-pipe: the handler writes the signal's number, the one thing it may do
 // safely at any moment; the event loop reads it and calls the program there.
 #include <fcntl.h>

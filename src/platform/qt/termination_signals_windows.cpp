@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Nothing to watch on Windows. The program is built for the GUI subsystem, so
 // it has no console and gets no console control events (Ctrl+C, a closed
 // console, logoff for console programs). What ends it from outside arrives as

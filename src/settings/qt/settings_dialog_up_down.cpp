@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 #include "settings/qt/settings_dialog_up_down.h"
 
 #include <QResizeEvent>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
 #include "ui/qt/window_system_geometry.h"
 
 #include <QGuiApplication>

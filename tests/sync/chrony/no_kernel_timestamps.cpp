@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Tokeiro developers
+// SPDX-License-Identifier: MIT
 // Preloaded into the test's chronyd. chronyd prefers the kernel's receive
 // timestamp (real time) to its own clock reading (shifted by libfaketime)
 // whenever the two lie within 1 s of each other, which halves every shift

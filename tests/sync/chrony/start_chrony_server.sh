@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Starts Debian's chronyd as a time server on 127.0.0.1:PORT (or ADDRESS:PORT) whose clock runs
 # OFFSET seconds (signed: +0.25, -1.5) away from this machine's clock. It
 # never disciplines this machine's clock: always -x, never the default config.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tokeiro developers
+# SPDX-License-Identifier: MIT
 # Stops the chronyd that start_chrony_server.sh started in DIR.
 # Usage: stop_chrony_server.sh DIR
 set -uo pipefail
