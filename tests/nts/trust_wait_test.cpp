@@ -16,9 +16,9 @@
 #include <string>
 
 #include "hostile_ca_file.h"
+#include "nts/qt/qt_key_exchanger.h"
 #include "nts/trust_store.h"
 #include "nts_servers.h"
-#include "nts/qt/qt_key_exchanger.h"
 #include "qt_event_loop.h"
 #include "scratch_directory.h"
 
