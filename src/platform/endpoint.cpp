@@ -90,19 +90,28 @@ std::string Endpoint::AddressText() const {
            std::to_string(bytes[3]);
   }
   std::string text = Ipv6Text(bytes);
-  if (scopeId != 0) text += "%" + std::to_string(scopeId);
+  if (scopeId != 0) {
+    text += '%';
+    text += std::to_string(scopeId);
+  }
   return text;
 }
 
 std::string Endpoint::Text() const {
-  if (!IsIpv6()) return AddressText() + ":" + std::to_string(port);
-  return "[" + AddressText() + "]:" + std::to_string(port);
+  return HostAndPortText(AddressText(), port);
 }
 
 std::string HostAndPortText(std::string_view host, std::uint16_t port) {
-  // Only an IPv6 address has a colon in its host text.
-  if (host.find(':') != std::string_view::npos) return "[" + std::string(host) + "]:" + std::to_string(port);
-  return std::string(host) + ":" + std::to_string(port);
+  // Only an IPv6 address has a colon in its host text. Appended piece by
+  // piece: GCC 12's -Wrestrict misreads "[" + std::string at -O3.
+  const bool bracketed = host.find(':') != std::string_view::npos;
+  std::string text;
+  if (bracketed) text += '[';
+  text += host;
+  if (bracketed) text += ']';
+  text += ':';
+  text += std::to_string(port);
+  return text;
 }
 
 }  // namespace tokeiro
