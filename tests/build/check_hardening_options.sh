@@ -9,15 +9,8 @@
 #
 # Usage: check_hardening_options.sh CMAKE GENERATOR CXX_COMPILER SOURCE_DIR WORK_DIR
 set -euo pipefail
-cmake=$1
-generator=$2
-compiler=$3
-source=$4
-work=$5
-
-rm -rf "$work"
-mkdir -p "$work"
-status=0
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_builds.sh"
+start_scratch_builds "$@"
 compile_flags=(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection)
 link_flags=(-pie -Wl,-z,relro -Wl,-z,now)
 
@@ -27,14 +20,7 @@ check() {
   local name=$1 present=$2 absent=$3
   shift 3
   local dir=$work/$name
-  if ! "$cmake" -S "$source" -B "$dir" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" -DTOKEIRO_QT=OFF \
-    -DTOKEIRO_BUILD_TESTS=ON -DTOKEIRO_BUILD_BENCHMARKS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@" \
-    >"$dir.log" 2>&1; then
-    echo "FAIL ($name): the configure failed:"
-    cat "$dir.log"
-    status=1
-    return
-  fi
+  configure_scratch_build "$name" -DTOKEIRO_BUILD_TESTS=ON "$@" || return 0
   local commands links total link_total flag lines
   commands=$(grep '"command"' "$dir/compile_commands.json" | grep -F -- " -c $source/src/" || true)
   # The LINK_FLAGS of every executable of ours (each test links tokeiro_build_flags).

@@ -9,30 +9,16 @@
 #
 # Usage: check_warning_options.sh CMAKE GENERATOR CXX_COMPILER SOURCE_DIR WORK_DIR [OPTION...]
 set -euo pipefail
-cmake=$1
-generator=$2
-compiler=$3
-source=$4
-work=$5
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_builds.sh"
+start_scratch_builds "$@"
 shift 5
-
-rm -rf "$work"
-mkdir -p "$work"
-status=0
 
 # check NAME WERROR_EXPECTED(yes|no) [CMAKE_OPTION...]
 check() {
   local name=$1 werror=$2
   shift 2
   local dir=$work/$name
-  if ! "$cmake" -S "$source" -B "$dir" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" -DTOKEIRO_QT=OFF \
-    -DTOKEIRO_BUILD_TESTS=OFF -DTOKEIRO_BUILD_BENCHMARKS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@" \
-    >"$dir.log" 2>&1; then
-    echo "FAIL ($name): the configure failed:"
-    cat "$dir.log"
-    status=1
-    return
-  fi
+  configure_scratch_build "$name" -DTOKEIRO_BUILD_TESTS=OFF "$@" || return 0
   local commands total warnings errors
   commands=$(grep '"command"' "$dir/compile_commands.json" | grep -F -- " -c $source/" || true)
   total=$(grep -c . <<<"$commands" || true)

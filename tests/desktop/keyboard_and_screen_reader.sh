@@ -188,46 +188,26 @@ for tool in runuser dbus-run-session Xvfb openbox xdotool xprop iconv /usr/libex
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "skipped: python3-pyatspi is missing"; exit 77; }
 user=nobody
-chrony_scripts=$here/../sync/chrony
+source "$here/loopback_time_server.sh"
+source "$here/../ui/program_sanitizer_settings.sh"
 
-work=$(mktemp -d /tmp/tokeiro-keys.XXXXXX)
-chmod 755 "$work"
-cleanup() {
-  bash "$chrony_scripts/stop_chrony_server.sh" "$work/chrony" || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A port another test holds makes the start fail: try a few.
-for _ in 1 2 3 4 5; do
-  port=$((20000 + RANDOM % 20000))
-  bash "$chrony_scripts/start_chrony_server.sh" "$port" "$work/chrony" +2.5 \
-    "$build/tests/sync/libtokeiro_no_kernel_timestamps.so" && break
-  port=
-done
-[ -n "$port" ] || { echo "FAIL: no time server on loopback" >&2; exit 1; }
+make_work_dir keys
+start_loopback_time_server +2.5 "$build"
 
 # Resident, so that no exchange closes the program; the loopback server only.
-mkdir -p "$work/config/tokeiro" "$work/run" "$work/home"
+mkdir -p "$work/run" "$work/home"
 chmod 700 "$work/run"
-printf '[Client]\r\n起動時=しない\r\n常駐=する\r\n許容誤差=200\r\n' | iconv -f UTF-8 -t CP932 \
-  >"$work/config/tokeiro/基本設定.ini"
-printf '127.0.0.1:%s' "$port" >"$work/config/tokeiro/ServerAddr.ini"
+write_program_settings "$work/config/tokeiro" 起動時=しない 常駐=する 許容誤差=200
 chown -R "$user:" "$work/config" "$work/run" "$work/home"
 
-# A sanitizer build's settings go to the program alone. Its reports are written
-# in the run directory, which nobody may write, then join the build's others.
-reports_to=""
-for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
-  value=${!name:-}
-  [ -n "$value" ] || continue
-  if [[ $value =~ (^|:)log_path=([^:]*) ]]; then
-    reports_to=${BASH_REMATCH[2]}
-    value=${value/"log_path=$reports_to"/"log_path=$work/run/sanitizer"}
-  fi
-  printf '%s=%s\n' "$name" "$value" >>"$work/run/program.env"
-done
-[ -e "$work/run/program.env" ] && chown "$user:" "$work/run/program.env"
+# A sanitizer build's settings go to the program alone, through the inner run.
+# Its reports are written in the run directory, which nobody may write, then
+# join the build's others.
+program_sanitizer_settings "$work/run"
+if [ ${#sanitizer_env[@]} -gt 0 ]; then
+  printf '%s\n' "${sanitizer_env[@]}" >"$work/run/program.env"
+  chown "$user:" "$work/run/program.env"
+fi
 
 status=0
 runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
@@ -238,13 +218,7 @@ if [ "$mode" = tree ] && [ $status -eq 0 ]; then
   iconv -f CP932 -t UTF-8 "$work/config/tokeiro/基本設定.ini" | grep -q '^許容誤差=150' ||
     { echo "FAIL: the applied 許容誤差 did not reach the settings file" >&2; status=1; }
 fi
-for report in "$work/run"/sanitizer.*; do
-  [ -e "$report" ] || continue
-  status=1
-  echo "FAIL: the program left the sanitizer report $report:" >&2
-  cat "$report" >&2
-  [ -n "$reports_to" ] && cp "$report" "$reports_to.program-${report##*.}"
-done
+program_sanitizer_reports "$work/run" || status=1
 # UBSan prints to standard error whatever log_path says.
 if grep -q 'runtime error:' "$work/run/program.log" 2>/dev/null; then
   status=1

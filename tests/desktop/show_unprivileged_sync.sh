@@ -31,32 +31,17 @@ build=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-chrony_scripts=$here/../sync/chrony
 user=nobody
+source "$here/loopback_time_server.sh"
+source "$here/../ui/program_sanitizer_settings.sh"
 
-work=$(mktemp -d /tmp/tokeiro-show.XXXXXX)
-chmod 755 "$work"
-cleanup() {
-  runuser -u "$user" -- bash "$here/stop_mock_timedated.sh" "$work/bus" || true
-  bash "$chrony_scripts/stop_chrony_server.sh" "$work/chrony" || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A port another test holds makes the start fail: try a few.
-for _ in 1 2 3 4 5; do
-  port=$((20000 + RANDOM % 20000))
-  bash "$chrony_scripts/start_chrony_server.sh" "$port" "$work/chrony" +2.5 \
-    "$build/tests/sync/libtokeiro_no_kernel_timestamps.so" && break
-  port=
-done
-[ -n "$port" ] || { echo "FAIL: no time server on loopback" >&2; exit 1; }
+before_work_removal() { runuser -u "$user" -- bash "$here/stop_mock_timedated.sh" "$work/bus"; }
+make_work_dir show
+start_loopback_time_server +2.5 "$build"
 
 # Settings of a second run: connect at start-up, not resident, the loopback server.
-mkdir -p "$work/config/tokeiro" "$work/bus" "$work/run"
-printf '[Client]\r\n起動時=する\r\n常駐=しない\r\n許容誤差=200\r\n' | iconv -f UTF-8 -t CP932 \
-  >"$work/config/tokeiro/基本設定.ini"
-printf '127.0.0.1:%s' "$port" >"$work/config/tokeiro/ServerAddr.ini"
+mkdir -p "$work/bus" "$work/run"
+write_program_settings "$work/config/tokeiro" 起動時=する 常駐=しない 許容誤差=200
 chown -R "$user:" "$work/config" "$work/bus" "$work/run"
 
 address=$(runuser -u "$user" -- bash "$here/start_mock_timedated.sh" "$work/bus")
@@ -64,29 +49,14 @@ case $address in unix:path=$work/bus/*) ;; *) echo "unexpected bus address $addr
 
 # A sanitizer build's settings go to the program alone. Its reports are written
 # in the run directory, which nobody may write, then join the build's others.
-sanitizer_env=""
-reports_to=""
-for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
-  value=${!name:-}
-  [ -n "$value" ] || continue
-  if [[ $value =~ (^|:)log_path=([^:]*) ]]; then
-    reports_to=${BASH_REMATCH[2]}
-    value=${value/"log_path=$reports_to"/"log_path=$work/run/sanitizer"}
-  fi
-  sanitizer_env+=" $(printf '%q' "$name=$value")"
-done
+program_sanitizer_settings "$work/run"
+sanitizer_words=""
+[ ${#sanitizer_env[@]} -eq 0 ] || sanitizer_words=$(printf ' %q' "${sanitizer_env[@]}")
 
 # Fails when the last run of the program left a sanitizer report.
 check_sanitizer_reports() {
-  local report found=0
-  for report in "$work/run"/sanitizer.*; do
-    [ -e "$report" ] || continue
-    found=1
-    echo "FAIL: the program left the sanitizer report $report:" >&2
-    cat "$report" >&2
-    [ -n "$reports_to" ] && cp "$report" "$reports_to.program-${report##*.}"
-    rm -f "$report"
-  done
+  local found=0
+  program_sanitizer_reports "$work/run" || found=1
   # UBSan prints to standard error whatever log_path says.
   if grep -q 'runtime error:' "$work/run/program.log"; then
     found=1
@@ -103,7 +73,7 @@ run_program() {
   runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/run" XDG_CONFIG_HOME="$work/config" \
     DBUS_SYSTEM_BUS_ADDRESS="$address" LANG=C.UTF-8 \
     xvfb-run -a -s "-screen 0 800x600x24" bash -c "
-      timeout 60 env$sanitizer_env '$build/src/app/tokeiro' &
+      timeout 60 env$sanitizer_words '$build/src/app/tokeiro' &
       for _ in \$(seq 1 100); do
         xdotool search --name 'Tokeiro - v' >/dev/null 2>&1 && break
         sleep 0.1

@@ -31,6 +31,7 @@
 
 #include "hostile_ca_file.h"
 #include "nts_servers.h"
+#include "program_process.h"
 #include "scratch_directory.h"
 #include "settings/settings_store.h"
 
@@ -97,50 +98,15 @@ class CaFileProgramTest : public ::testing::TestWithParam<testing::CaFileCase> {
     }
   }
 
-  void TearDown() override {
-    if (child_ > 0 && !exited_) {
-      ::kill(pid_ > 0 ? pid_ : child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
-    }
-  }
-
   // As nobody when root, with nothing of this test's environment but the sanitizers' settings.
   void StartProgram() {
-    const fs::path pidFile = runDir_ / "pid";
-    std::vector<std::string> command;
-    if (::geteuid() == 0) command = {"/usr/sbin/runuser", "-u", "nobody", "--"};
-    command.insert(
-        command.end(),
-        {"/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "HOME=" + (root_ / "home").string(),
-         "XDG_CONFIG_HOME=" + (root_ / "home" / ".config").string(), "XDG_RUNTIME_DIR=" + runDir_.string(),
-         "QT_QPA_PLATFORM=offscreen", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-         "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (root_ / "no-system-bus").string(),
-         "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (root_ / "no-session-bus").string()});
+    std::vector<std::string> environment = testing::OwnProgramEnvironment(root_, runDir_);
+    environment.emplace_back("QT_QPA_PLATFORM=offscreen");
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-      if (const char* value = std::getenv(name)) command.push_back(std::string(name) + "=" + value);
+      if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
     }
-    // The shell hands its process over to the program: the pid it writes is the program's.
-    command.insert(command.end(), {"/bin/sh", "-c", "echo $$ >\"$0\"; exec \"$1\"", pidFile.string(),
-                                   (programDir_ / "tokeiro").string()});
-    std::vector<char*> argv;
-    argv.reserve(command.size() + 1);
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    child_ = ::fork();
-    ASSERT_GE(child_, 0);
-    if (child_ == 0) {
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ASSERT_TRUE(WaitUntil([&] {
-      const std::string text = ReadFile(pidFile);
-      if (text.empty() || text.back() != '\n') return false;
-      pid_ = std::stoi(text);
-      return true;
-    })) << "the program did not start";
+    ASSERT_TRUE(program_.Start(programDir_ / "tokeiro", environment, runDir_ / "pid"))
+        << "the program did not start";
   }
 
   testing::ScratchDirectory scratch_{"/tmp"};
@@ -149,9 +115,7 @@ class CaFileProgramTest : public ::testing::TestWithParam<testing::CaFileCase> {
   const fs::path runDir_ = root_ / "run";
   nts::testing::SilentListener listener_;
   std::optional<testing::HostileCaFile> caFile_;
-  pid_t child_ = -1;
-  pid_t pid_ = -1;
-  bool exited_ = false;
+  testing::ProgramProcess program_;
 };
 
 TEST_P(CaFileProgramTest, SigtermEndsItWithinASecondWithBothFilesSaved) {
@@ -161,20 +125,18 @@ TEST_P(CaFileProgramTest, SigtermEndsItWithinASecondWithBothFilesSaved) {
   // The start-up save, then the handlers of the event loop: from then on a signal ends it as 終了 does.
   ASSERT_TRUE(WaitUntil([&] { return InodeOf(files[0]) != written[0] && InodeOf(files[1]) != written[1]; }))
       << "no start-up save";
-  ASSERT_TRUE(WaitUntil([&] { return Catches(pid_, SIGTERM); })) << "no handler for SIGTERM";
+  ASSERT_TRUE(WaitUntil([&] { return Catches(program_.pid(), SIGTERM); })) << "no handler for SIGTERM";
   // Changed behind its back: only a save at the end puts the program's own values back.
   WriteIniValue("Client", "許容誤差", "4321", files[0]);
   std::ofstream(files[1], std::ios::binary | std::ios::trunc) << "127.0.0.1:1";
 
   const Clock::time_point signalled = Clock::now();
-  ASSERT_EQ(::kill(pid_, SIGTERM), 0);
-  int status = 0;
-  ASSERT_TRUE(WaitUntil([&] { return ::waitpid(child_, &status, WNOHANG) == child_; }, 10s))
-      << "the program did not end";
-  exited_ = true;
+  ASSERT_EQ(::kill(program_.pid(), SIGTERM), 0);
+  const std::optional<int> status = program_.WaitForExit(10s);
+  ASSERT_TRUE(status) << "the program did not end";
   const Clock::duration took = Clock::now() - signalled;
   EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
   EXPECT_EQ(ReadIniValue("Client", "許容誤差", "", files[0]), "200")
       << "the settings were not saved at the end";
   EXPECT_EQ(ReadFile(files[1]), "nts://127.0.0.1:" + std::to_string(listener_.port()))

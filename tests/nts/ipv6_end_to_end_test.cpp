@@ -19,16 +19,15 @@
 namespace tokeiro {
 namespace {
 
-using nts::testing::ChronydNtsServer;
+using testing::ChronydRigTest;
 using testing::EngineOnRealSocket;
-using testing::NtsRigTest;
+using testing::kServerShiftSec;
 
-constexpr double kServerShiftSec = 3.25;  // positive: the server's clock is ahead
 constexpr std::array<std::uint8_t, 16> kLoopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 constexpr std::array<std::uint8_t, 16> kNoRoute{0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0,
                                                 0,    0,    0,    0,    0, 0, 0, 1};  // 2001:db8::1
 
-class Ipv6EndToEndTest : public NtsRigTest {
+class Ipv6EndToEndTest : public ChronydRigTest {
  protected:
   static void SetUpTestSuite() {
 #ifndef _WIN32
@@ -39,12 +38,7 @@ class Ipv6EndToEndTest : public NtsRigTest {
       return;
     }
 #endif
-    server_ = new ChronydNtsServer;
-    if (!server_->Start("+3.25", TOKEIRO_NO_KERNEL_TIMESTAMPS, {}, "::1")) startError_ = server_->error();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
+    StartChronyd(TOKEIRO_NO_KERNEL_TIMESTAMPS, {}, "::1");
   }
   void SetUp() override {
     if (startError_.starts_with("no network namespace")) GTEST_SKIP() << startError_;
@@ -57,13 +51,7 @@ class Ipv6EndToEndTest : public NtsRigTest {
 
   static std::string Ntp() { return std::to_string(server_->ntpPort()); }
   static std::string KeyExchange() { return std::to_string(server_->keyExchangePort()); }
-
-  static ChronydNtsServer* server_;
-  static std::string startError_;
 };
-
-ChronydNtsServer* Ipv6EndToEndTest::server_ = nullptr;
-std::string Ipv6EndToEndTest::startError_;
 
 TEST_F(Ipv6EndToEndTest, PlainExchangeAsksForTheServerShift) {
   Rig("[::1]:" + Ntp(), "");

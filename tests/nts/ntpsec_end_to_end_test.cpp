@@ -31,9 +31,9 @@ namespace {
 
 using nts::testing::NtpsecNtsServer;
 using testing::EngineOnRealSocket;
+using testing::kServerShiftOffset;
+using testing::kServerShiftSec;
 using testing::NtsRigTest;
-
-constexpr double kServerShiftSec = 3.25;  // positive: the server's clock is ahead
 
 // OpenSSL's codec, with one byte of the next sealed request flipped when asked.
 class TamperingCodec : public NtsPacketCodec {
@@ -93,7 +93,8 @@ class NtpsecEndToEndTest : public NtsRigTest {
     unavailable_ = NtpsecNtsServer::Unavailable();
     if (!unavailable_.empty()) return;
     server_ = new NtpsecNtsServer;
-    if (!server_->Start("+3.25", TOKEIRO_SHIFTED_RECEIVE_TIMESTAMPS)) startError_ = server_->error();
+    if (!server_->Start(kServerShiftOffset, TOKEIRO_SHIFTED_RECEIVE_TIMESTAMPS))
+      startError_ = server_->error();
   }
   static void TearDownTestSuite() {
     delete server_;

@@ -34,15 +34,14 @@
 namespace tokeiro {
 namespace {
 
-using nts::testing::ChronydNtsServer;
 using nts::testing::InterferingTcpProxy;
 using nts::testing::TamperingUdpProxy;
-using testing::NtsRigTest;
+using testing::ChronydRigTest;
+using testing::kServerShiftSec;
 using Bytes = std::vector<std::uint8_t>;
 using Tamper = TamperingUdpProxy::Tamper;
 
 constexpr char kProxyAddress[] = "127.0.0.2";
-constexpr double kServerShiftSec = 3.25;         // positive: the server's clock is ahead
 constexpr std::int64_t kTicksPerSec = 10000000;  // 100-ns ticks
 // chronyd's 228-byte reply: the header, the unique identifier's field, then
 // the authenticator's field (type, length, nonce length, ciphertext length,
@@ -122,23 +121,19 @@ class ShortenedReplyWait : public Timer {
   QtTimer timer_{QtTimer::Shots::kSingle};
 };
 
-class WireAttackTest : public NtsRigTest {
+class WireAttackTest : public ChronydRigTest {
  protected:
   static void SetUpTestSuite() {
     testing::TestApplication();  // before the fixture's Qt timer
-    server_ = new ChronydNtsServer;
-    if (!server_->Start("+3.25", TOKEIRO_NO_KERNEL_TIMESTAMPS, kProxyAddress)) {
-      startError_ = server_->error();
-      return;
-    }
+    StartChronyd(TOKEIRO_NO_KERNEL_TIMESTAMPS, kProxyAddress);
+    if (!startError_.empty()) return;
     proxy_ = new TamperingUdpProxy(server_->ntpPort());
     startError_ = proxy_->error();
   }
   static void TearDownTestSuite() {
     delete proxy_;
     proxy_ = nullptr;
-    delete server_;
-    server_ = nullptr;
+    ChronydRigTest::TearDownTestSuite();
   }
   void SetUp() override {
     ASSERT_EQ(startError_, "") << "chronyd or the proxy did not start";
@@ -208,18 +203,14 @@ class WireAttackTest : public NtsRigTest {
   }
 
   ShortenedReplyWait replyWait_;
-  static ChronydNtsServer* server_;
   static TamperingUdpProxy* proxy_;
-  static std::string startError_;
   std::size_t firstLine_ = 0;
   std::size_t firstSent_ = 0;
   std::size_t firstProxied_ = 0;
   std::size_t setsBefore_ = 0;
 };
 
-ChronydNtsServer* WireAttackTest::server_ = nullptr;
 TamperingUdpProxy* WireAttackTest::proxy_ = nullptr;
-std::string WireAttackTest::startError_;
 
 // What makes every refusal below count: the same path untouched sets the clock.
 TEST_F(WireAttackTest, TheKeyExchangeNamesTheProxyAndAnUntouchedReplyAsksForTheShift) {

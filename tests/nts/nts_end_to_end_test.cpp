@@ -20,32 +20,18 @@
 namespace tokeiro {
 namespace {
 
-using nts::testing::ChronydNtsServer;
+using testing::ChronydRigTest;
 using testing::EngineOnRealSocket;
+using testing::kServerShiftSec;
 using testing::NtsRigTest;
 
-constexpr double kServerShiftSec = 3.25;  // positive: the server's clock is ahead
-
-class NtsEndToEndTest : public NtsRigTest {
+class NtsEndToEndTest : public ChronydRigTest {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new ChronydNtsServer;
-    if (!server_->Start("+3.25", TOKEIRO_NO_KERNEL_TIMESTAMPS)) startError_ = server_->error();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
+  static void SetUpTestSuite() { StartChronyd(TOKEIRO_NO_KERNEL_TIMESTAMPS); }
   void SetUp() override { ASSERT_EQ(startError_, "") << "chronyd did not start"; }
 
   std::string Entry() const { return "nts://127.0.0.1:" + std::to_string(server_->keyExchangePort()); }
-
-  static ChronydNtsServer* server_;
-  static std::string startError_;
 };
-
-ChronydNtsServer* NtsEndToEndTest::server_ = nullptr;
-std::string NtsEndToEndTest::startError_;
 
 TEST_F(NtsEndToEndTest, AuthenticatedExchangeAsksForTheServerShift) {
   Rig(Entry(), server_->certFile());

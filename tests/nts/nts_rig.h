@@ -14,12 +14,18 @@
 #include "fake_host_resolver.h"
 #include "nts/openssl_packet_codec.h"
 #include "nts/qt/qt_key_exchanger.h"
+#include "nts_servers.h"
 #include "platform/system_time.h"
 #include "platform/timer.h"
 #include "qt_event_loop.h"
 #include "sync/engine_on_real_socket.h"
 
 namespace tokeiro::testing {
+
+// How far the end-to-end servers' clocks are shifted, s (positive: the
+// server is ahead): as a number, and as the servers' offset option.
+inline constexpr double kServerShiftSec = 3.25;
+inline constexpr char kServerShiftOffset[] = "+3.25";
 
 // The engine on its real socket and the Qt driver of the key exchange, with
 // a resolver that knows only the names a case gives (dotted addresses need none).
@@ -87,6 +93,25 @@ class NtsRigTest : public ::testing::Test {
   CountingKeyExchanger counting_{real_};
   nts::OpenSslPacketCodec codec_;
   std::unique_ptr<EngineOnRealSocket> rig_;
+};
+
+// The rig against one chronyd for the whole suite, its clock shifted by
+// kServerShiftSec: each test makes connections of its own.
+class ChronydRigTest : public NtsRigTest {
+ protected:
+  // As ChronydNtsServer::Start takes them; startError_ says why it did not start.
+  static void StartChronyd(const std::string& preload, const std::string& ntpServer = {},
+                           const std::string& address = "127.0.0.1") {
+    server_ = new nts::testing::ChronydNtsServer;
+    if (!server_->Start(kServerShiftOffset, preload, ntpServer, address)) startError_ = server_->error();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  static inline nts::testing::ChronydNtsServer* server_ = nullptr;
+  static inline std::string startError_;
 };
 
 }  // namespace tokeiro::testing

@@ -219,9 +219,3 @@ TEST_F(NotificationAreaTest, WithoutANotificationAreaTheWindowMinimisesToTheTask
 
 }  // namespace
 }  // namespace tokeiro::window_test
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -43,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "program_process.h"
 #include "scratch_directory.h"
 #include "settings/settings_store.h"
 
@@ -203,10 +204,6 @@ class ProgramShutdownTest : public ::testing::TestWithParam<ShutdownCase> {
   }
 
   void TearDown() override {
-    if (child_ > 0 && !exited_) {
-      ::kill(pid_ > 0 ? pid_ : child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
-    }
     if (watch_ >= 0) ::close(watch_);
     if (listener_ >= 0) ::close(listener_);
   }
@@ -223,48 +220,12 @@ class ProgramShutdownTest : public ::testing::TestWithParam<ShutdownCase> {
   // Starts the program as nobody (as this user when not root), with nothing
   // of this test's environment but the display.
   void StartProgram() {
-    const fs::path pidFile = runDir_ / "pid";
-    std::vector<std::string> command;
-    if (::geteuid() == 0) command = {"/usr/sbin/runuser", "-u", "nobody", "--"};
-    const std::vector<std::string> environment = {
-        "PATH=/usr/bin:/bin",
-        "HOME=" + (root_ / "home").string(),
-        "XDG_CONFIG_HOME=" + (root_ / "home" / ".config").string(),
-        "XDG_RUNTIME_DIR=" + runDir_.string(),
-        std::string("DISPLAY=") + std::getenv("DISPLAY"),
-        "QT_QPA_PLATFORM=xcb",
-        "LANG=C.UTF-8",
-        "LC_ALL=C.UTF-8",
-        "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (root_ / "no-system-bus").string(),
-        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (root_ / "no-session-bus").string(),
-    };
-    command.insert(command.end(), {"/usr/bin/env", "-i"});
-    command.insert(command.end(), environment.begin(), environment.end());
-    for (const std::string& setting : SanitizerSettings()) command.push_back(setting);
-    // The shell hands its process over to the program: the pid it writes is the program's.
-    command.insert(command.end(), {"/bin/sh", "-c", "echo $$ >\"$0\"; exec \"$1\"", pidFile.string(),
-                                   (programDir_ / "tokeiro").string()});
-
-    std::vector<char*> argv;
-    argv.reserve(command.size() + 1);
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    child_ = ::fork();
-    ASSERT_GE(child_, 0);
-    if (child_ == 0) {
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ASSERT_TRUE(WaitUntil([&] {
-      const std::string text = ReadFile(pidFile);
-      if (text.empty() || text.back() != '\n') return false;
-      pid_ = std::stoi(text);
-      return true;
-    })) << "the program did not start";
+    std::vector<std::string> environment = testing::OwnProgramEnvironment(root_, runDir_);
+    environment.push_back(std::string("DISPLAY=") + std::getenv("DISPLAY"));
+    environment.emplace_back("QT_QPA_PLATFORM=xcb");
+    for (const std::string& setting : SanitizerSettings()) environment.push_back(setting);
+    ASSERT_TRUE(program_.Start(programDir_ / "tokeiro", environment, runDir_ / "pid"))
+        << "the program did not start";
   }
 
   // The sanitizer settings of a sanitizer build, with the reports written
@@ -309,8 +270,8 @@ class ProgramShutdownTest : public ::testing::TestWithParam<ShutdownCase> {
   std::string FindWindow() {
     std::string window;
     WaitUntil([&] {
-      std::istringstream found(
-          Output("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name '^Tokeiro - v'"));
+      std::istringstream found(Output("xdotool search --onlyvisible --pid " + std::to_string(program_.pid()) +
+                                      " --name '^Tokeiro - v'"));
       std::getline(found, window);
       return !window.empty();
     });
@@ -362,19 +323,10 @@ class ProgramShutdownTest : public ::testing::TestWithParam<ShutdownCase> {
   }
 
   bool Stopped() const {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid_) + "/stat");
+    const std::string stat = ReadFile("/proc/" + std::to_string(program_.pid()) + "/stat");
     const std::size_t end = stat.rfind(')');
     return end != std::string::npos && end + 2 < stat.size() &&
            (stat[end + 2] == 'T' || stat[end + 2] == 't');
-  }
-
-  // The exit status of what this test started (runuser passes the program's on).
-  std::optional<int> WaitForExit() {
-    int status = 0;
-    const bool ended = WaitUntil([&] { return ::waitpid(child_, &status, WNOHANG) == child_; });
-    if (!ended) return std::nullopt;
-    exited_ = true;
-    return status;
   }
 
   // Under /tmp, which the program's user reaches wherever TMPDIR points.
@@ -386,9 +338,7 @@ class ProgramShutdownTest : public ::testing::TestWithParam<ShutdownCase> {
   std::string serverPort_;
   int listener_ = -1;
   int watch_ = -1;
-  pid_t child_ = -1;
-  pid_t pid_ = -1;
-  bool exited_ = false;
+  testing::ProgramProcess program_;
   std::vector<FileEvent> events_;
 };
 
@@ -441,22 +391,22 @@ TEST_P(ProgramShutdownTest, EndedFromOutside) {
   ASSERT_EQ(Writes(kSettingsFileName), 1) << "the start-up save";
   ASSERT_EQ(Writes(kServerListFileName), 1);
 
-  ASSERT_EQ(::kill(pid_, c.signal), 0);
+  ASSERT_EQ(::kill(program_.pid(), c.signal), 0);
   bool secondDuringSave = false;
   if (c.second != 0) {
     // Held still as soon as its files change, the program gets the second
     // signal in the middle of its save.
     ASSERT_TRUE(WaitForEventAfter(startUp)) << "the program did not start to save";
-    ::kill(pid_, SIGSTOP);
+    ::kill(program_.pid(), SIGSTOP);
     ASSERT_TRUE(WaitUntil([&] { return Stopped(); }));
     ReadEvents();
     secondDuringSave = Writes(kServerListFileName, startUp) == 0;
-    ::kill(pid_, c.second);
-    ::kill(pid_, SIGCONT);
+    ::kill(program_.pid(), c.second);
+    ::kill(program_.pid(), SIGCONT);
     // runuser stops itself while its child is stopped, until it is continued.
-    if (child_ != pid_) ::kill(child_, SIGCONT);
+    if (program_.child() != program_.pid()) ::kill(program_.child(), SIGCONT);
   }
-  const std::optional<int> status = WaitForExit();
+  const std::optional<int> status = program_.WaitForExit(milliseconds(20000));
   ASSERT_TRUE(status) << "the program did not end";
   ReadEvents();
   ExpectNoSanitizerReport();

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QRegularExpression>
 #include <QWindow>
 #include <optional>
@@ -189,9 +188,3 @@ TEST_F(WindowFunctionsTest, MinimisingTheDialogLeavesTheMainWindowAlone) {
 
 }  // namespace
 }  // namespace tokeiro::window_test
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
