@@ -97,9 +97,7 @@ std::string Endpoint::AddressText() const {
   return text;
 }
 
-std::string Endpoint::Text() const {
-  return HostAndPortText(AddressText(), port);
-}
+std::string Endpoint::Text() const { return HostAndPortText(AddressText(), port); }
 
 std::string HostAndPortText(std::string_view host, std::uint16_t port) {
   // Only an IPv6 address has a colon in its host text. Appended piece by
