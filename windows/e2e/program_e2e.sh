@@ -539,8 +539,19 @@ key Return
 wait_for "the confirmation box closing on Enter" 20 window_gone '^NTPサーバのアドレス追加$'
 back_to "$dialog"
 key Tab Tab Tab # 編集, 削除, the port box
-key Return
-wait_for "the settings dialog applying on Enter" 20 window_gone '^設定$'
+# On a loaded machine the release of the box's Enter can still come late, and
+# this Enter then comes as a repeat: where the dialog stays, the release and
+# the key are sent once more, up to three times.
+for attempt in 1 2 3; do
+  key Return
+  end=$((SECONDS + 8))
+  until window_gone '^設定$' || ((SECONDS >= end)); do sleep 0.2; done
+  window_gone '^設定$' && break
+  step "keyboard: the dialog still open after Enter in the port box (attempt $attempt)"
+  xdotool keyup Return
+  sleep 1
+done
+wait_for "the settings dialog applying on Enter" 1 window_gone '^設定$'
 # 設定 still has the focus. Where the activation has not come back yet, the
 # key goes nowhere: given back again, up to three times.
 for attempt in 1 2 3; do
